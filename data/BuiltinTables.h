@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The built-in tables of data/, embedded at build time. Each entry is one non-comment line.
+namespace tolvane::data {
+// Top-level domain labels that an e-mail address may end in (upper case).
+extern const std::span<const std::string_view> TldLabels;
+// File extensions whose links are never fetched (lower case).
+extern const std::span<const std::string_view> BinaryExtensionNames;
+// Default lines of the e-mail user-name exclusion list.
+extern const std::span<const std::string_view> DefaultUserNameExclusions;
+// Default lines of the e-mail domain exclusion list.
+extern const std::span<const std::string_view> DefaultDomainExclusions;
+}  // namespace tolvane::data

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "analysis/EmailFilters.h"
+#include "analysis/PageContext.h"
+#include "analysis/ResultRow.h"
+#include "analysis/SearchMode.h"
+#include "analysis/SortedStringList.h"
+
+namespace tolvane {
+
+// Turns the addresses found in a page or a file into result rows: filters, the top-level label
+// test and the memory of what was reported (FoundEmails), which all paths share so an address is
+// reported once per results list.
+class EmailHarvester {
+  public:
+    EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
+                   SortedStringList& foundEmails, ResultSink& sink, const PageContext& context);
+
+    // The content filter's verdict for the page being analysed; a refused page reports nothing.
+    void SetContentVerdict(bool accepted) { contentAccepted_ = accepted; }
+
+    // Scans the text into PageEmails. In FileSearch mode each new accepted address is reported
+    // at once, in order of occurrence, with the context's location as its location.
+    void ExtractEmails(std::string_view text, SearchMode mode);
+
+    // The rest of a page's pass: filters and label test over PageEmails, then one row per new
+    // address in ascending order.
+    void ReportPageEmails(std::string_view title, std::string_view location);
+
+    // A mailto link met while the page is read; `afterPrefix` is the link text after "mailto:".
+    void HandleMailtoLink(std::string_view afterPrefix, std::string_view caption);
+
+    bool EmailFiltersAccept(std::string_view address) const;
+    bool HasKnownTld(std::string_view address) const;
+    const SortedStringList& PageEmails() const { return pageEmails_; }
+
+  private:
+    void ReportFileAddress(std::string_view address);
+
+    const EmailFilterOptions& options_;
+    const SortedStringList& tldList_;
+    SortedStringList& foundEmails_;
+    ResultSink& sink_;
+    const PageContext& context_;
+    SortedStringList pageEmails_;
+    bool contentAccepted_ = true;
+};
+
+}  // namespace tolvane

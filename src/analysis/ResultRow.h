@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace tolvane {
+
+// One found address with where it was found, in the results table's column order.
+struct ResultRow {
+    std::string email;
+    std::string pageTitle;
+    std::string pageLocation;
+    std::string emailCaption;
+    bool operator==(const ResultRow&) const = default;
+};
+
+// Where harvesting appends its rows; the results list implements it.
+class ResultSink {
+  public:
+    virtual ~ResultSink() = default;
+    virtual void AddResultRow(ResultRow row) = 0;
+};
+
+}  // namespace tolvane

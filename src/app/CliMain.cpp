@@ -1,0 +1,58 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/BuiltinLists.h"
+#include "analysis/EmailHarvester.h"
+#include "app/CliArguments.h"
+#include "app/RowPrinter.h"
+#include "sources/FileScan.h"
+
+namespace {
+
+using namespace tolvane;
+
+// Filter settings for a command-line run: the defaults of a new installation.
+class FixedEmailFilters : public EmailFilterOptions {
+  public:
+    explicit FixedEmailFilters(EmailFilterSettings settings) : settings_(std::move(settings)) {}
+    const EmailFilterSettings& CurrentEmailFilters() const override { return settings_; }
+
+  private:
+    EmailFilterSettings settings_;
+};
+
+int RunFiles(const cli::FilesCommand& command) {
+    FixedEmailFilters filters(DefaultEmailFilters());
+    SortedStringList tldList = MakeTldList();
+    SortedStringList foundEmails;
+    PageContext context;
+    cli::RowPrinter printer(stdout, command.format);
+    EmailHarvester harvester(filters, tldList, foundEmails, printer, context);
+    for (const std::string& path : command.paths) {
+        if (!ScanFileForEmails(path, !command.includeBinary, context, harvester)) {
+            std::fprintf(stderr, "tolvane-cli: no such file: %s\n", path.c_str());
+        }
+    }
+    if (!printer.Flush()) {
+        std::fprintf(stderr, "tolvane-cli: cannot write the results\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    cli::CliCommand command = cli::ParseCliArguments(arguments);
+    if (auto* error = std::get_if<cli::UsageError>(&command)) {
+        std::fprintf(stderr, "tolvane-cli: %s\n%s", error->message.c_str(), cli::kCliUsage);
+        return 2;
+    }
+    if (std::holds_alternative<cli::HelpCommand>(command)) {
+        std::fputs(cli::kCliUsage, stdout);
+        return 0;
+    }
+    return RunFiles(std::get<cli::FilesCommand>(command));
+}
