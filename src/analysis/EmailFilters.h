@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "analysis/SubstringList.h"
 
 namespace tolvane {
 
@@ -10,11 +10,11 @@ namespace tolvane {
 // in the user part (before the first "@") or the domain part (after it).
 struct EmailFilterSettings {
     bool excludeUserNames = true;
-    std::vector<std::string> userNameExclusions;
+    SubstringList userNameExclusions;
     bool excludeDomains = true;
-    std::vector<std::string> domainExclusions;
+    SubstringList domainExclusions;
     bool requireDomains = false;
-    std::vector<std::string> domainInclusions;
+    SubstringList domainInclusions;
 };
 
 // Gives the filter settings as they are now; asked again at every test, so edits made while a

@@ -7,13 +7,14 @@
 namespace tolvane {
 
 EmailHarvester::EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
-                               SortedStringList& foundEmails, ResultSink& sink,
+                               FoldedStringSet& foundEmails, ResultSink& sink,
                                const PageContext& context)
     : options_(options),
       tldList_(tldList),
       foundEmails_(foundEmails),
       sink_(sink),
-      context_(context) {
+      context_(context),
+      fileScanner_([this](std::string_view address) { ReportFileAddress(address); }) {
 }
 
 bool EmailHarvester::EmailFiltersAccept(std::string_view address) const {
@@ -26,11 +27,14 @@ bool EmailHarvester::HasKnownTld(std::string_view address) const {
 
 void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
     pageEmails_.Clear();
-    EmailPattern::ForEach(text, [&](EmailMatch match) {
-        std::string_view address = match.In(text);
-        pageEmails_.Add(address);
-        if (mode == SearchMode::FileSearch) ReportFileAddress(address);
-    });
+    // A file's candidates are reported one by one and never read as a list, so only a page
+    // collects them (a large file would otherwise fill the list for nothing).
+    if (mode == SearchMode::FileSearch) {
+        FeedFile(text);
+        EndFile();
+        return;
+    }
+    EmailPattern::ForEach(text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
 }
 
 void EmailHarvester::ReportFileAddress(std::string_view address) {

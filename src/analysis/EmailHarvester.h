@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "analysis/EmailFilters.h"
+#include "analysis/EmailStreamScanner.h"
+#include "analysis/FoldedStringSet.h"
 #include "analysis/PageContext.h"
 #include "analysis/ResultRow.h"
 #include "analysis/SearchMode.h"
@@ -16,18 +18,23 @@ namespace tolvane {
 class EmailHarvester {
   public:
     EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
-                   SortedStringList& foundEmails, ResultSink& sink, const PageContext& context);
+                   FoldedStringSet& foundEmails, ResultSink& sink, const PageContext& context);
 
     // The content filter's verdict for the page being analysed; a refused page reports nothing.
     void SetContentVerdict(bool accepted) { contentAccepted_ = accepted; }
 
-    // Scans the text into PageEmails. In FileSearch mode each new accepted address is reported
-    // at once, in order of occurrence, with the context's location as its location.
+    // Scans a page's text into PageEmails. In FileSearch mode each new accepted address is
+    // reported at once instead, in order of occurrence, with the context's location.
     void ExtractEmails(std::string_view text, SearchMode mode);
 
     // The rest of a page's pass: filters and label test over PageEmails, then one row per new
     // address in ascending order.
     void ReportPageEmails(std::string_view title, std::string_view location);
+
+    // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
+    // EndFile. Reports like ExtractEmails in FileSearch mode.
+    void FeedFile(std::string_view chunk) { fileScanner_.Feed(chunk); }
+    void EndFile() { fileScanner_.Finish(); }
 
     // A mailto link met while the page is read; `afterPrefix` is the link text after "mailto:".
     void HandleMailtoLink(std::string_view afterPrefix, std::string_view caption);
@@ -41,10 +48,11 @@ class EmailHarvester {
 
     const EmailFilterOptions& options_;
     const SortedStringList& tldList_;
-    SortedStringList& foundEmails_;
+    FoldedStringSet& foundEmails_;
     ResultSink& sink_;
     const PageContext& context_;
     SortedStringList pageEmails_;
+    EmailStreamScanner fileScanner_;
     bool contentAccepted_ = true;
 };
 

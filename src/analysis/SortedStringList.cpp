@@ -1,26 +1,8 @@
 #include "analysis/SortedStringList.h"
 
-#include <algorithm>
 #include <cassert>
 
-#include "analysis/StrMan.h"
-
 namespace tolvane {
-
-int CompareFolded(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char x = UpperCaseByte(static_cast<unsigned char>(a[i]));
-        unsigned char y = UpperCaseByte(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-bool FoldedLess::operator()(std::string_view a, std::string_view b) const {
-    return CompareFolded(a, b) < 0;
-}
 
 bool SortedStringList::Add(std::string_view text) {
     auto hint = items_.lower_bound(text);

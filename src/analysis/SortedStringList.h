@@ -5,17 +5,30 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/StrMan.h"
+
 namespace tolvane {
 
-// Orders texts byte by byte after folding ASCII letters to upper case, so "abc" and "ABC" are
-// equal and "!" sorts before the digits.
+// Compares two texts byte by byte after folding ASCII letters to upper case, so "abc" and "ABC"
+// are equal and "!" sorts before the digits: negative, zero or positive. Inline, because every
+// step of a look-up calls it.
+inline int CompareFolded(std::string_view a, std::string_view b) {
+    std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        unsigned char x = UpperCaseByte(static_cast<unsigned char>(a[i]));
+        unsigned char y = UpperCaseByte(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
 struct FoldedLess {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return CompareFolded(a, b) < 0;
+    }
 };
-
-// Compares two texts as FoldedLess orders them: negative, zero or positive.
-int CompareFolded(std::string_view a, std::string_view b);
 
 // A sorted list of texts without duplicates under FoldedLess. The first spelling added is the
 // one kept; look-up, insertion and removal take logarithmic time, so it serves queues of

@@ -15,21 +15,23 @@ bool IsControlOrSpace(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-bool EqualIgnoringCase(char a, char b) {
-    return UpperCaseByte(static_cast<unsigned char>(a)) ==
-           UpperCaseByte(static_cast<unsigned char>(b));
-}
-
 // 0-based offset of the first occurrence at or after `from`, or npos.
 std::size_t FindFrom(std::string_view needle, std::string_view haystack, std::size_t from,
                      bool ignoreCase) {
     if (!ignoreCase) return haystack.find(needle, from);
-    if (needle.size() > haystack.size()) return std::string_view::npos;
-    auto begin = haystack.begin() + static_cast<std::ptrdiff_t>(from);
-    auto found =
-        std::search(begin, haystack.end(), needle.begin(), needle.end(), EqualIgnoringCase);
-    if (found == haystack.end()) return std::string_view::npos;
-    return static_cast<std::size_t>(found - haystack.begin());
+    if (needle.empty() || needle.size() > haystack.size()) return std::string_view::npos;
+    const unsigned char first = UpperCaseByte(static_cast<unsigned char>(needle[0]));
+    const std::size_t last = haystack.size() - needle.size();
+    for (std::size_t i = from; i <= last; ++i) {
+        if (UpperCaseByte(static_cast<unsigned char>(haystack[i])) != first) continue;
+        std::size_t k = 1;
+        while (k < needle.size() && UpperCaseByte(static_cast<unsigned char>(haystack[i + k])) ==
+                                        UpperCaseByte(static_cast<unsigned char>(needle[k]))) {
+            ++k;
+        }
+        if (k == needle.size()) return i;
+    }
+    return std::string_view::npos;
 }
 
 int HexDigitValue(char c) {

@@ -25,7 +25,7 @@ class FixedEmailFilters : public EmailFilterOptions {
 int RunFiles(const cli::FilesCommand& command) {
     FixedEmailFilters filters(DefaultEmailFilters());
     SortedStringList tldList = MakeTldList();
-    SortedStringList foundEmails;
+    FoldedStringSet foundEmails;
     PageContext context;
     cli::RowPrinter printer(stdout, command.format);
     EmailHarvester harvester(filters, tldList, foundEmails, printer, context);

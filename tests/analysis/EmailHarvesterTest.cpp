@@ -45,7 +45,7 @@ class EmailHarvesterTest : public ::testing::Test {
 
     EditableFilters filters;
     SortedStringList tlds = MakeTldList();
-    SortedStringList found;
+    FoldedStringSet found;
     RecordingSink sink;
     PageContext context;
     EmailHarvester harvester{filters, tlds, found, sink, context};
@@ -125,7 +125,6 @@ TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (ResultRow{"zed@x.com", "", "/home/u/notes.txt", ""}));
     EXPECT_EQ(sink.rows[1], (ResultRow{"amy@x.com", "", "/home/u/notes.txt", ""}));
-    EXPECT_EQ(harvester.PageEmails().Count(), 3u) << "candidates are kept before filtering";
 }
 
 }  // namespace

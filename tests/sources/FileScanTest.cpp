@@ -1,4 +1,4 @@
-#include "sources/FileContent.h"
+#include "sources/FileScan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "analysis/BuiltinLists.h"
 #include "analysis/EmailHarvester.h"
-#include "sources/FileScan.h"
 
 namespace tolvane {
 namespace {
@@ -32,23 +31,6 @@ class TempFile {
     fs::path path_;
 };
 
-TEST(FileContent, ReadsBytesUnchangedAndEmptyWhenUnreadable) {
-    std::string bytes("a\0b\r\n\xFF", 6);
-    TempFile file(bytes);
-    EXPECT_EQ(FileContent(file.Path()).View(), bytes);
-    EXPECT_EQ(FileContent("/nonexistent/tolvane").View(), "");
-    EXPECT_EQ(FileContent(fs::temp_directory_path().string()).View(), "");
-    TempFile empty("");
-    EXPECT_EQ(FileContent(empty.Path()).View(), "");
-}
-
-TEST(ScannableContent, BinaryOptionCutsAtFirstZeroByte) {
-    std::string content("ab\0cd\0", 6);
-    EXPECT_EQ(ScannableContent(content, true), "ab");
-    EXPECT_EQ(ScannableContent(content, false), content);
-    EXPECT_EQ(ScannableContent("no zero", true), "no zero");
-}
-
 class StaticFilters : public EmailFilterOptions {
   public:
     const EmailFilterSettings& CurrentEmailFilters() const override { return settings_; }
@@ -67,7 +49,7 @@ std::vector<std::string> ScanBytes(const std::string& bytes, bool skipBinary) {
     TempFile file(bytes);
     StaticFilters filters;
     SortedStringList tlds = MakeTldList();
-    SortedStringList found;
+    FoldedStringSet found;
     Collect sink;
     PageContext context;
     EmailHarvester harvester(filters, tlds, found, sink, context);
@@ -86,6 +68,23 @@ TEST(ScanFileForEmails, BinaryOptionDecidesWhetherTextAfterZeroBytesCounts) {
               (std::vector<std::string>{"x@y.com"}));
 }
 
+TEST(ScanFileForEmails, FindsAddressesAcrossReadChunksAndInLargeFiles) {
+    // Addresses straddle the reader's chunk boundaries wherever they fall.
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; text.size() < 3'000'000; ++i) {
+        std::string address =
+            "user" + std::to_string(i) + "@host" + std::to_string(i % 97) + ".com";
+        text += std::string(static_cast<std::size_t>(i % 37), 'x') + " " + address + " ";
+        expected.push_back(address);
+    }
+    // A zero byte far past the first chunk still ends the scan when binary files are skipped.
+    text += std::string("\0after@zero.com", 15);
+    EXPECT_EQ(ScanBytes(text, true), expected);
+    expected.push_back("after@zero.com");
+    EXPECT_EQ(ScanBytes(text, false), expected);
+}
+
 TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {
     std::string wide;
     for (char c : std::string("mail a@b.com")) {
@@ -99,7 +98,7 @@ TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {
 TEST(ScanFileForEmails, MissingFileIsReportedAsMissing) {
     StaticFilters filters;
     SortedStringList tlds = MakeTldList();
-    SortedStringList found;
+    FoldedStringSet found;
     Collect sink;
     PageContext context;
     EmailHarvester harvester(filters, tlds, found, sink, context);

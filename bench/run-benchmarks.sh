@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a Release build and the comparison with peer tools, in one run.
+#   bench/run-benchmarks.sh BUILD_DIR
+# Inputs are generated on first use into BUILD_DIR/bench-data (never committed).
+set -euo pipefail
+build=$(cd "${1:?usage: run-benchmarks.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+shared="$here/../../shared/bench"
+data="$build/bench-data"
+mkdir -p "$data"
+
+corpus="$data/corpus-200mb.txt"
+if [ ! -f "$corpus" ]; then
+    echo "Generating $corpus ..."
+    python3 "$shared/make_corpus.py" text "$corpus.tmp" --mb 200
+    mv "$corpus.tmp" "$corpus"
+fi
+
+echo "== E-mail scan (Google Benchmark) =="
+TOLVANE_BENCH_CORPUS="$corpus" "$build/bench/email_scan_bench" --benchmark_counters_tabular=true
+
+echo
+echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
+"$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
