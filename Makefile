@@ -6,7 +6,10 @@ CMAKE       ?= cmake
 GENERATOR   ?= Ninja
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps bench-deps configure build run test test-asan bench format clean
+FUZZ_DIR    ?= build-fuzz
+FUZZ_SECONDS ?= 600
+
+.PHONY: all deps bench-deps configure build run test test-asan bench fuzz format clean
 
 all: build
 
@@ -45,8 +48,17 @@ bench: bench-deps
 	$(CMAKE) --build $(BENCH_DIR) -j $(JOBS)
 	bench/run-benchmarks.sh $(BENCH_DIR)
 
+# Runs the HTML tokenizer fuzzer for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan).
+fuzz: deps
+	@[ -f $(FUZZ_DIR)/build.ninja ] || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) -G $(GENERATOR) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON -DBUILD_TESTING=OFF
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target html_tokenizer_fuzzer
+	mkdir -p fuzz-corpus
+	$(FUZZ_DIR)/fuzz/html_tokenizer_fuzzer fuzz-corpus fuzz/seeds -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=4096 -print_final_stats=1
+
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -16,8 +16,19 @@ if [ ! -f "$corpus" ]; then
     mv "$corpus.tmp" "$corpus"
 fi
 
+pages="$data/html-2000"
+if [ ! -d "$pages" ]; then
+    echo "Generating $pages ..."
+    python3 "$shared/make_corpus.py" html "$pages.tmp" --pages 2000
+    mv "$pages.tmp" "$pages"
+fi
+
 echo "== E-mail scan (Google Benchmark) =="
 TOLVANE_BENCH_CORPUS="$corpus" "$build/bench/email_scan_bench" --benchmark_counters_tabular=true
+
+echo
+echo "== Page reading: tokenize, title, links, mailto, text (Google Benchmark) =="
+TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/page_reading_bench" --benchmark_counters_tabular=true
 
 echo
 echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="

@@ -13,4 +13,6 @@ extern const std::span<const std::string_view> BinaryExtensionNames;
 extern const std::span<const std::string_view> DefaultUserNameExclusions;
 // Default lines of the e-mail domain exclusion list.
 extern const std::span<const std::string_view> DefaultDomainExclusions;
+// Default lines of the site filter: addresses whose pages are never fetched.
+extern const std::span<const std::string_view> DefaultSiteFilter;
 }  // namespace tolvane::data

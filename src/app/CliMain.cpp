@@ -5,6 +5,7 @@
 #include "analysis/BuiltinLists.h"
 #include "analysis/EmailHarvester.h"
 #include "app/CliArguments.h"
+#include "app/CrawlRun.h"
 #include "app/RowPrinter.h"
 #include "sources/FileScan.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     if (std::holds_alternative<cli::HelpCommand>(command)) {
         std::fputs(cli::kCliUsage, stdout);
         return 0;
+    }
+    if (auto* crawl = std::get_if<cli::CrawlCommand>(&command)) {
+        return cli::RunCrawl(std::move(*crawl), argc, argv);
     }
     return RunFiles(std::get<cli::FilesCommand>(command));
 }

@@ -45,17 +45,29 @@ class Collect : public ResultSink {
     std::vector<std::string> emails;
 };
 
-std::vector<std::string> ScanBytes(const std::string& bytes, bool skipBinary) {
-    TempFile file(bytes);
+struct ScanOutcome {
+    bool exists = false;
+    std::string location;
+    std::vector<std::string> emails;
+};
+
+ScanOutcome ScanPath(const std::string& path, bool skipBinary) {
     StaticFilters filters;
     SortedStringList tlds = MakeTldList();
     FoldedStringSet found;
     Collect sink;
     PageContext context;
     EmailHarvester harvester(filters, tlds, found, sink, context);
-    EXPECT_TRUE(ScanFileForEmails(file.Path(), skipBinary, context, harvester));
-    EXPECT_EQ(context.location, file.Path());
-    return sink.emails;
+    bool exists = ScanFileForEmails(path, skipBinary, context, harvester);
+    return ScanOutcome{exists, context.location, sink.emails};
+}
+
+std::vector<std::string> ScanBytes(const std::string& bytes, bool skipBinary) {
+    TempFile file(bytes);
+    ScanOutcome outcome = ScanPath(file.Path(), skipBinary);
+    EXPECT_TRUE(outcome.exists);
+    EXPECT_EQ(outcome.location, file.Path());
+    return outcome.emails;
 }
 
 TEST(ScanFileForEmails, BinaryOptionDecidesWhetherTextAfterZeroBytesCounts) {
@@ -96,14 +108,9 @@ TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {
 }
 
 TEST(ScanFileForEmails, MissingFileIsReportedAsMissing) {
-    StaticFilters filters;
-    SortedStringList tlds = MakeTldList();
-    FoldedStringSet found;
-    Collect sink;
-    PageContext context;
-    EmailHarvester harvester(filters, tlds, found, sink, context);
-    EXPECT_FALSE(ScanFileForEmails("/nonexistent/file.txt", true, context, harvester));
-    EXPECT_TRUE(sink.emails.empty());
+    ScanOutcome outcome = ScanPath("/nonexistent/file.txt", true);
+    EXPECT_FALSE(outcome.exists);
+    EXPECT_TRUE(outcome.emails.empty());
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "analysis/html/TokenSink.h"
+#include "analysis/html/Tokenizer.h"
+
+namespace tolvane::html {
+
+// Receives what PageReader finds in a page, in document order.
+class PageEventHandler {
+  public:
+    virtual ~PageEventHandler() = default;
+    // The content of a TITLE element; every one is reported, so the last one read wins.
+    virtual void OnTitle(std::string_view title) = 0;
+    // The href of an A start tag or the src of a FRAME start tag, also when empty.
+    virtual void OnLink(std::string_view target) = 0;
+    // A mailto link whose A end tag has been read: the href after its first seven characters
+    // ("mailto:" in any letter case) and the text read between the start and the end tag.
+    virtual void OnMailto(std::string_view address, std::string_view caption) = 0;
+};
+
+// Reads a page body for its title, its link targets and its mailto links. One reader serves
+// every page; nothing of one page's reading carries over to the next.
+//
+// Texts are UTF-8 with character references decoded. The content of TITLE, SCRIPT and STYLE
+// elements and comments are no part of a caption. Once a mailto link has begun, text up to the
+// next A end tag forms its caption, and A start tags in between begin no new one; a mailto link
+// without an end tag is not reported. A TITLE cut off by the end of the page is reported.
+class PageReader final : private TokenSink {
+  public:
+    void Read(std::string_view body, PageEventHandler& handler);
+
+  private:
+    void OnStartTag(const StartTag& tag) override;
+    void OnEndTag(std::string_view name) override;
+    void OnCharacters(std::string_view text) override;
+    void OnComment(std::string_view data) override;
+    void OnDoctype(const Doctype& doctype) override;
+    void OnEndOfFile() override;
+    void EndRawContent();
+
+    // Which element's text the tokenizer is reading as a piece of its own kind.
+    enum class RawContent { None, Title, Other };
+
+    Tokenizer tokenizer_;
+    PageEventHandler* handler_ = nullptr;
+    RawContent rawContent_ = RawContent::None;
+    std::string title_;
+    bool inMailto_ = false;
+    std::string mailtoAddress_;
+    std::string caption_;
+};
+
+}  // namespace tolvane::html

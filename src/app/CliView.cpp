@@ -1,0 +1,36 @@
+#include "app/CliView.h"
+
+namespace tolvane::cli {
+
+namespace {
+constexpr auto kStatusInterval = std::chrono::milliseconds(200);
+}
+
+void CliView::ShowFinished(const std::string&) {
+    PrintStatus(true);
+    EndStatusLine();
+    if (onFinished_) onFinished_();
+}
+
+void CliView::SetStatusText(int, const std::string&) {
+    PrintStatus(false);
+}
+
+void CliView::PrintStatus(bool force) {
+    if (statusStream_ == nullptr || !counts_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastStatus_ < kStatusInterval) return;
+    lastStatus_ = now;
+    CrawlCounts counts = counts_();
+    std::fprintf(statusStream_, "\rPages: %zu  Queued: %zu  Busy: %d  E-mails: %zu\033[K",
+                 counts.pages, counts.queued, counts.busy, counts.emails);
+    std::fflush(statusStream_);
+    statusShown_ = true;
+}
+
+void CliView::EndStatusLine() {
+    if (statusShown_ && statusStream_ != nullptr) std::fputc('\n', statusStream_);
+    statusShown_ = false;
+}
+
+}  // namespace tolvane::cli

@@ -1,0 +1,60 @@
+#include "app/CrawlRun.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+
+#include "app/CliView.h"
+#include "app/CrawlSetup.h"
+#include "app/RowPrinter.h"
+#include "engine/SearchEngine.h"
+#include "net/CurlGlobal.h"
+#include "net/CurlHttpClientFactory.h"
+#include "net/QtTimerFactory.h"
+#include "results/ResultList.h"
+
+namespace tolvane::cli {
+
+int RunCrawl(CrawlCommand command, int argc, char** argv) {
+    if (auto error = CompleteCrawlOptions(command, std::cin)) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", error->message.c_str());
+        return 2;
+    }
+    QCoreApplication application(argc, argv);
+    CurlGlobal curl;
+    if (!curl.Ready()) {
+        std::fprintf(stderr, "tolvane-cli: the network library cannot start\n");
+        return 1;
+    }
+    CurlHttpClientFactory clients(curl);
+    QtTimerFactory timers;
+    SteadyMillisecondClock clock;
+    ResultList results;
+    RowPrinter printer(stdout, command.format);
+    results.SetRowListener([&printer](const ResultRow& row) { printer.AddResultRow(row); });
+
+    CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    SearchEngine engine(view, results, clients, timers, clock);
+    view.SetCountsSource([&engine, &results] {
+        SlotPool& pool = engine.Pool();
+        return CrawlCounts{pool.VisitedLinks().Count(), pool.LinkQueue().Count(), pool.BusyCount(),
+                           results.FoundEmails().Count()};
+    });
+    view.SetOnFinished([] { QCoreApplication::quit(); });
+
+    engine.StartSearch();
+    if (!view.Warnings().empty()) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", view.Warnings().front().c_str());
+        return 2;
+    }
+    if (engine.FinishCount() == 0) QCoreApplication::exec();
+    if (!printer.Flush()) {
+        std::fprintf(stderr, "tolvane-cli: cannot write the results\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tolvane::cli

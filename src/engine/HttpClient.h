@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// A proxy server; an empty host means a direct connection.
+struct HttpProxy {
+    std::string host;
+    std::string port = "80";
+    std::string username;
+    std::string password;
+};
+
+// What the requests of one client may carry. The client applies it anew to every hop of a
+// request (redirections, authentication challenges): the site credentials go only to a host
+// for which mayReceiveCredentials answers true and never to an address with a user name in it,
+// the cookie only to cookieHost, proxy credentials only to the proxy.
+struct HttpClientOptions {
+    std::string agent;  // User-Agent; empty sends none
+    HttpProxy proxy;
+    std::string username;
+    std::string password;
+    std::function<bool(std::string_view host)> mayReceiveCredentials;
+    std::string cookie;
+    std::string cookieHost;
+};
+
+// Receives a client's events, always through the event loop and one at a time.
+class HttpClientObserver {
+  public:
+    virtual ~HttpClientObserver() = default;
+    // The header of the final response of a request has been read (redirections and answered
+    // authentication challenges are followed by the client and not reported). contentType is
+    // the Content-Type value in lower case, empty when absent. The observer may Abort().
+    virtual void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) = 0;
+    // Exactly once for every started request, whether it ended normally, failed or was aborted.
+    // Never delivered from inside Get() or another event, except the completion of an idle
+    // client's Abort(), which is delivered before Abort() returns.
+    virtual void OnRequestDone(int slotIndex) = 0;
+};
+
+// An asynchronous HTTP GET client with its own receive buffer, created once per fetch slot and
+// reused for every request.
+class HttpClient {
+  public:
+    virtual ~HttpClient() = default;
+    virtual void SetOptions(const HttpClientOptions& options) = 0;
+    // Starts a GET of url into Body(); returns at once and never fails at once: a request that
+    // cannot be made (malformed address, unsupported scheme, unknown host) completes like a
+    // failed transfer. Body() is cleared first.
+    virtual void Get(const std::string& url) = 0;
+    // Ends the transfer at once; its completion follows through the event loop. An idle client
+    // completes at once, before Abort() returns, with the body it holds.
+    virtual void Abort() = 0;
+    // Idle before the first request and from the moment a request's completion is delivered.
+    virtual bool Idle() const = 0;
+    // The address last given to Get(); redirections do not change it.
+    virtual const std::string& Url() const = 0;
+    virtual const std::string& Body() const = 0;
+};
+
+// Makes the clients of the fetch slots.
+class HttpClientFactory {
+  public:
+    virtual ~HttpClientFactory() = default;
+    virtual std::unique_ptr<HttpClient> CreateClient(int slotIndex,
+                                                     HttpClientObserver& observer) = 0;
+};
+
+}  // namespace tolvane

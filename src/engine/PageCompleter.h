@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/EmailHarvester.h"
+#include "analysis/LinkAdmission.h"
+#include "analysis/PageContentFilter.h"
+#include "analysis/PageContext.h"
+#include "analysis/html/PageReader.h"
+#include "engine/SearchView.h"
+#include "engine/SlotPool.h"
+#include "results/ResultList.h"
+
+namespace tolvane {
+
+// Turns one finished request into the page's title, its followed links and its reported
+// addresses, and shows the counts. One page is completed at a time; the page state below
+// belongs to it until the next completion.
+class PageCompleter : private html::PageEventHandler,
+                      private EmailFilterOptions,
+                      private ContentFilterOptions {
+  public:
+    PageCompleter(SearchView& view, ResultList& results, const SortedStringList& tldList,
+                  const SortedStringList& binaryExtensions);
+
+    // Everything of a completion but freeing the slot and dispatching: content verdict, page
+    // reading (title, links, mailto links), link admission, the e-mail scan and the status.
+    void CompletePage(const FetchSlot& slot, SearchMode mode, const AdmissionRules& rules,
+                      SlotPool& pool);
+
+    const PageContext& Context() const { return context_; }
+
+  private:
+    void OnTitle(std::string_view title) override;
+    void OnLink(std::string_view target) override;
+    void OnMailto(std::string_view address, std::string_view caption) override;
+    const EmailFilterSettings& CurrentEmailFilters() const override;
+    const ContentFilterSettings& CurrentContentFilter() const override;
+
+    SearchView& view_;
+    ResultList& results_;
+    const SortedStringList& binaryExtensions_;
+    PageContext context_;
+    std::vector<std::string> pageLinks_;
+    PageContentFilter contentFilter_;
+    html::PageReader pageReader_;
+    EmailHarvester harvester_;
+};
+
+}  // namespace tolvane

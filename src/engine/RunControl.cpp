@@ -1,0 +1,161 @@
+// Start, Pause and Continue of a search, and the checks made before a search starts.
+#include "analysis/StrMan.h"
+#include "engine/SearchEngine.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kBadStartingUrl = "Please enter valid URL address in \"Starting URL\" field";
+constexpr const char* kNoKeywords = "Please enter some keywords!";
+constexpr const char* kNoAddresses =
+    "List of Addresses to search is empty,or does not contain any valid URL address!";
+constexpr const char* kNoFiles = "List of files to search is empty!";
+
+// Web addresses start with the scheme in lower case, plain or secure.
+bool BeginsWithWebScheme(std::string_view text) {
+    return text.starts_with("http:") || text.starts_with("https:");
+}
+
+}  // namespace
+
+bool SearchEngine::ValidateStart() {
+    const SearchOptions& options = view_.Options();
+    switch (options.activeTab) {
+        case SearchTab::Site: {
+            std::string url(TrimControlAndSpace(options.startingUrl));
+            view_.SetStartingUrl(url);
+            if (url.starts_with("www")) {
+                url = "http://" + url;
+                view_.SetStartingUrl(url);
+            }
+            url = ReplaceAll(" ", "%20", url, false);
+            view_.SetStartingUrl(url);
+            if (!BeginsWithWebScheme(url)) {
+                view_.ShowWarning(kBadStartingUrl);
+                return false;
+            }
+            return true;
+        }
+        case SearchTab::Keywords:
+            if (options.keywordAllWords.empty() && options.keywordExactPhrase.empty() &&
+                options.keywordAnyWords.empty()) {
+                view_.ShowWarning(kNoKeywords);
+                return false;
+            }
+            return true;
+        case SearchTab::List:
+            for (const std::string& line : options.addressList) {
+                if (BeginsWithWebScheme(line)) return true;
+            }
+            view_.ShowWarning(kNoAddresses);
+            return false;
+        case SearchTab::Files:
+            if (options.fileList.empty()) {
+                view_.ShowWarning(kNoFiles);
+                return false;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool SearchEngine::AskClearResults() {
+    if (results_.RowCount() == 0) return true;
+    switch (view_.Options().onNewSearch) {
+        case OnNewSearch::ClearResults:
+            results_.ClearResults();
+            return true;
+        case OnNewSearch::AppendResults:
+            return true;
+        case OnNewSearch::Ask:
+            break;
+    }
+    switch (view_.AskClearResults()) {
+        case ClearAnswer::Yes:
+            results_.ClearResults();
+            return true;
+        case ClearAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SearchEngine::RememberStartingAddress(const std::string& address) {
+    for (const std::string& known : recentAddresses_) {
+        if (CompareFolded(known, address) == 0) return;
+    }
+    recentAddresses_.insert(recentAddresses_.begin(), address);
+    view_.SetRecentAddresses(recentAddresses_);
+}
+
+void SearchEngine::StartSearch() {
+    if (!ValidateStart()) return;
+    ConfigureSlots();
+    if (!AskClearResults()) return;
+    autoSaveTick_ = clock_.NowTicks();
+    ApplySlotLimits();
+
+    const SearchOptions& options = view_.Options();
+    bool nothingToFetch = false;
+    switch (options.activeTab) {
+        case SearchTab::Site:
+            rules_.limits = CrawlLimits{options.siteDepthItem - 1, options.siteDepthItem == 0,
+                                        options.externalDepthItem, options.processExternal};
+            RememberStartingAddress(options.startingUrl);
+            SeedSite(true);
+            break;
+        case SearchTab::Keywords: {
+            KeywordQuery query = buildKeywordQuery_ ? buildKeywordQuery_() : KeywordQuery{};
+            resultPages_ = std::move(query.resultPages);
+            rules_.ignoreWords = SubstringList(std::move(query.ignoreWords));
+            rules_.limits.depthLimit = options.keywordDepthItem + 1;
+            rules_.limits.unlimited = false;
+            SeedKeywords(true);
+            // A query that gives no result page has nothing to fetch: it ends at once.
+            nothingToFetch = resultPages_.empty();
+            break;
+        }
+        case SearchTab::List:
+            rules_.limits.depthLimit = options.listDepthItem - 1;
+            rules_.limits.unlimited = options.listDepthItem == 0;
+            SeedList(true);
+            break;
+        case SearchTab::Files:
+            // The local file search runs elsewhere; the web engine has nothing to fetch.
+            nothingToFetch = true;
+            break;
+        default:
+            break;
+    }
+    finishCount_ = 0;
+    view_.SetRunState(RunState::Running);
+    if (nothingToFetch) FinishSearch();
+}
+
+void SearchEngine::PauseSearch() {
+    view_.SetRunState(RunState::Paused);
+    if (mode_ != SearchMode::FileSearch) pool_.PauseSlots();
+}
+
+void SearchEngine::ContinueSearch() {
+    view_.SetRunState(RunState::Running);
+    ApplySlotLimits();
+    switch (mode_) {
+        case SearchMode::SiteSearch:
+            SeedSite(false);
+            break;
+        case SearchMode::KeywordSearch:
+            SeedKeywords(false);
+            break;
+        case SearchMode::ListSearch:
+            SeedList(false);
+            break;
+        case SearchMode::FileSearch:
+            break;
+    }
+}
+
+}  // namespace tolvane

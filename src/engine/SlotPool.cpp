@@ -1,0 +1,114 @@
+#include "engine/SlotPool.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "analysis/StrMan.h"
+
+namespace tolvane {
+
+int EntryDepth(std::string_view entry) {
+    std::size_t bang = entry.find('!');
+    std::string_view digits = entry.substr(0, bang);
+    int depth = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), depth);
+    return depth;
+}
+
+std::string_view EntryAddress(std::string_view entry) {
+    std::size_t bang = entry.find('!');
+    return bang == std::string_view::npos ? std::string_view() : entry.substr(bang + 1);
+}
+
+SlotPool::SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
+                   const MillisecondClock& clock, TimerFactory& timers)
+    : clock_(clock), stallTimer_(timers.CreateTimer(1000, [this] { CheckStalled(); })) {
+    slots_.resize(kSlotCount);
+    for (int i = 0; i < kSlotCount; ++i) {
+        slots_[static_cast<std::size_t>(i)].slotIndex = i + 1;
+        slots_[static_cast<std::size_t>(i)].client = clients.CreateClient(i + 1, observer);
+    }
+}
+
+void SlotPool::SetLimits(int maxThreads, std::uint32_t requestTimeoutMs) {
+    maxThreads_ = std::clamp(maxThreads, 1, kSlotCount);
+    requestTimeoutMs_ = requestTimeoutMs;
+}
+
+void SlotPool::ConfigureSlots(HttpClientOptions options) {
+    options.mayReceiveCredentials = [this](std::string_view host) {
+        return startHosts_.Contains(host);
+    };
+    for (FetchSlot& slot : slots_)
+        slot.client->SetOptions(options);
+}
+
+void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
+    slot.depth = EntryDepth(entry);
+    std::string url = ReplaceAll(" ", "%20", UrlDecode(EntryAddress(entry)), false);
+    slot.contentType.clear();
+    slot.busy = true;
+    slot.startTick = clock_.NowTicks();
+    slot.client->Get(url);
+}
+
+bool SlotPool::DispatchQueue() {
+    for (int i = 0; i < maxThreads_; ++i) {
+        FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
+        if (linkQueue_.Empty()) return BusyCount() != 0;
+        if (!slot.client->Idle() || slot.busy) continue;
+        std::string entry = linkQueue_.TakeFirst();
+        visitedLinks_.Add(EntryAddress(entry));
+        lastDispatched_ = entry;
+        StartFetch(lastDispatched_, slot);
+    }
+    return true;
+}
+
+int SlotPool::BusyCount() const {
+    int count = 0;
+    for (int i = 0; i < maxThreads_; ++i) {
+        if (!slots_[static_cast<std::size_t>(i)].client->Idle()) ++count;
+    }
+    return count;
+}
+
+void SlotPool::AbortSlot(FetchSlot& slot) {
+    slot.busy = false;
+    slot.client->Abort();
+}
+
+void SlotPool::HeaderCheck(int slotIndex, int status, std::string_view contentType) {
+    FetchSlot& slot = Slot(slotIndex);
+    slot.contentType = std::string(contentType);
+    if (status == 404 || contentType.find("text") == std::string_view::npos) AbortSlot(slot);
+}
+
+void SlotPool::CheckStalled() {
+    const std::uint32_t now = clock_.NowTicks();
+    for (int i = 0; i < maxThreads_; ++i) {
+        FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
+        // Unsigned subtraction gives the age modulo 2^32, across a wrap of the tick.
+        if (slot.startTick != 0 && slot.busy &&
+            static_cast<std::uint32_t>(now - slot.startTick) > requestTimeoutMs_) {
+            AbortSlot(slot);
+        }
+    }
+}
+
+void SlotPool::PauseSlots() {
+    paused_ = true;
+    for (int i = 0; i < maxThreads_; ++i) {
+        FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
+        if (slot.busy) linkQueue_.Add(std::to_string(slot.depth) + "!" + slot.client->Url());
+        AbortSlot(slot);
+    }
+    stallTimer_->SetActive(false);
+}
+
+void SlotPool::ResetBusyMarks() {
+    for (int i = 0; i < maxThreads_; ++i)
+        slots_[static_cast<std::size_t>(i)].busy = false;
+}
+
+}  // namespace tolvane

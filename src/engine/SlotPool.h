@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/FoldedStringSet.h"
+#include "analysis/SortedStringList.h"
+#include "engine/EngineTime.h"
+#include "engine/HttpClient.h"
+
+namespace tolvane {
+
+// One reusable download: its client (which holds the body), and the marks of its request.
+struct FetchSlot {
+    int slotIndex = 0;  // 1..30
+    std::unique_ptr<HttpClient> client;
+    bool busy = false;            // from StartFetch until completed, abandoned, aborted or paused
+    std::uint32_t startTick = 0;  // 0: no request was ever started
+    int depth = 0;                // depth of the entry being fetched
+    std::string contentType;      // of the final response, lower case; empty until its header
+};
+
+// The 30 downloads and the queue they work from. Entries of LinkQueue are a depth in decimal,
+// "!" and an address, sorted as text (so depth 1 comes before 10, which comes before 2);
+// DispatchQueue always takes the first. Only the first MaxThreads slots are used.
+class SlotPool {
+  public:
+    static constexpr int kSlotCount = 30;
+
+    SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
+             const MillisecondClock& clock, TimerFactory& timers);
+
+    // The slots in use and the request time-out, as the settings say now.
+    void SetLimits(int maxThreads, std::uint32_t requestTimeoutMs);
+    // Gives every client (all 30) the options for the next search; the site credentials go
+    // only to StartHosts.
+    void ConfigureSlots(HttpClientOptions options);
+
+    // Hands the first queue entries to the free slots in use, one each. False when the queue
+    // is empty and no slot in use is transferring: the search has nothing left to do.
+    bool DispatchQueue();
+    int BusyCount() const;
+    // The final response header of a slot's request: 404 and non-text responses are abandoned.
+    void HeaderCheck(int slotIndex, int status, std::string_view contentType);
+    // Aborts the requests older than the time-out; run every second while the timer is on.
+    void CheckStalled();
+    // Puts the requests in flight back into the queue and aborts every slot in use.
+    void PauseSlots();
+    // Clears the busy marks of the slots in use, as a seeding does before it queues.
+    void ResetBusyMarks();
+    void SetStallTimerActive(bool active) { stallTimer_->SetActive(active); }
+    bool StallTimerActive() const { return stallTimer_->Active(); }
+
+    FetchSlot& Slot(int slotIndex) { return slots_.at(static_cast<std::size_t>(slotIndex - 1)); }
+    int MaxThreads() const { return maxThreads_; }
+
+    SortedStringList& LinkQueue() { return linkQueue_; }
+    SortedStringList& VisitedLinks() { return visitedLinks_; }
+    const std::string& LastDispatched() const { return lastDispatched_; }
+    FoldedStringSet& StartHosts() { return startHosts_; }
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+
+  private:
+    void StartFetch(const std::string& entry, FetchSlot& slot);
+    void AbortSlot(FetchSlot& slot);
+
+    const MillisecondClock& clock_;
+    std::vector<FetchSlot> slots_;
+    std::unique_ptr<RepeatingTimer> stallTimer_;
+    int maxThreads_ = 10;
+    std::uint32_t requestTimeoutMs_ = 60000;
+    SortedStringList linkQueue_;
+    SortedStringList visitedLinks_;
+    std::string lastDispatched_;
+    FoldedStringSet startHosts_;
+    bool paused_ = false;
+};
+
+// The depth written before the first "!" of a queue entry (0 when there is none).
+int EntryDepth(std::string_view entry);
+// The address after the first "!" of a queue entry.
+std::string_view EntryAddress(std::string_view entry);
+
+}  // namespace tolvane

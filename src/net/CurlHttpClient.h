@@ -1,0 +1,107 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/HttpClient.h"
+#include "net/CurlMulti.h"
+
+namespace tolvane {
+
+class EventQueue;
+
+// The largest response body kept, counted after content decoding.
+inline constexpr std::size_t kDefaultBodyCap = std::size_t{32} * 1024 * 1024;
+
+struct CurlClientSettings {
+    // A PEM file of certificates to trust instead of the system's bundle; empty in production.
+    std::string caFile;
+    std::size_t bodyCap = kDefaultBodyCap;
+};
+
+// An HttpClient on one reusable libcurl easy handle, run by a shared CurlMulti. It follows
+// redirections itself, one hop at a time, and decides for every hop anew what it may carry.
+// The CurlMulti and the EventQueue must outlive it.
+class CurlHttpClient final : public HttpClient, private CurlTransfer {
+  public:
+    CurlHttpClient(int slotIndex, HttpClientObserver& observer, CurlMulti& multi,
+                   EventQueue& events, const CurlClientSettings& settings);
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    void SetOptions(const HttpClientOptions& options) override;
+    // Called while a request is in progress (which the engine never does), the new request
+    // replaces it: its transfer ends and only the new request's completion follows.
+    void Get(const std::string& url) override;
+    void Abort() override;
+    bool Idle() const override { return !busy_; }
+    const std::string& Url() const override { return url_; }
+    const std::string& Body() const override { return body_; }
+
+  private:
+    struct UrlDeleter {
+        void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    };
+    using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+    // What the response being read turned out to be once its header block ended.
+    enum class Response { Open, Final, Redirect, Challenge };
+    // Where the final response's header is on its way to the observer.
+    enum class HeaderReport { None, Pending, Delivered };
+
+    static std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnBodyData(char* data, std::size_t size, std::size_t count, void* self);
+    void ReadHeaderLine(std::string_view line);
+    void EndHeaderBlock();
+    std::size_t ReadBody(const char* data, std::size_t size);
+    void OnTransferDone(CURLcode result) override;
+
+    static UrlHandle ParseWebUrl(std::string_view text, CURLU* base, unsigned flags);
+    bool StartHop(UrlHandle url);
+    bool FollowRedirect();
+    void EndTransfer();
+    void PostHeader();
+    void PostDone();
+    void DeliverHeader(std::uint64_t request);
+    void DeliverDone(std::uint64_t request);
+
+    const int slotIndex_;
+    HttpClientObserver& observer_;
+    CurlMulti& multi_;
+    EventQueue& events_;
+    const std::size_t bodyCap_;
+    CURL* easy_ = nullptr;
+    curl_slist* requestHeaders_ = nullptr;
+    HttpClientOptions options_;
+    bool proxyUsable_ = true;
+
+    std::string url_;
+    std::string body_;
+    std::string held_;           // body received before the observer has seen the header
+    std::uint64_t request_ = 0;  // tells a request's queued events from a later request's
+    bool busy_ = false;
+    bool inMulti_ = false;
+    bool donePosted_ = false;
+
+    UrlHandle hopUrl_;
+    int redirects_ = 0;
+    bool hopHasCredentials_ = false;
+    bool challengeAnswered_ = false;
+
+    Response response_ = Response::Open;
+    bool headerBlockEnded_ = false;
+    long status_ = 0;
+    std::string contentType_;
+    std::string location_;
+    bool offersKnownAuth_ = false;
+    std::size_t discarded_ = 0;
+    HeaderReport header_ = HeaderReport::None;
+};
+
+}  // namespace tolvane

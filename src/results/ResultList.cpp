@@ -1,0 +1,16 @@
+#include "results/ResultList.h"
+
+namespace tolvane {
+
+void ResultList::AddResultRow(ResultRow row) {
+    rows_.push_back(std::move(row));
+    resultsSaved_ = false;
+    if (rowListener_) rowListener_(rows_.back());
+}
+
+void ResultList::ClearResults() {
+    rows_.clear();
+    foundEmails_.Clear();
+}
+
+}  // namespace tolvane

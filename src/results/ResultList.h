@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "analysis/FoldedStringSet.h"
+#include "analysis/ResultRow.h"
+
+namespace tolvane {
+
+// The found addresses, one row each in the order found, together with the memory of every
+// address reported since the list was last cleared (FoundEmails), which harvesting consults
+// so that an address is reported once per list.
+class ResultList : public ResultSink {
+  public:
+    using RowListener = std::function<void(const ResultRow& row)>;
+
+    void AddResultRow(ResultRow row) override;
+    // Removes every row and forgets every reported address, in one step.
+    void ClearResults();
+
+    std::size_t RowCount() const { return rows_.size(); }
+    const std::vector<ResultRow>& Rows() const { return rows_; }
+    FoldedStringSet& FoundEmails() { return foundEmails_; }
+    const FoldedStringSet& FoundEmails() const { return foundEmails_; }
+
+    bool ResultsSaved() const { return resultsSaved_; }
+    void SetResultsSaved(bool saved) { resultsSaved_ = saved; }
+
+    // Called after each new row, e.g. to show it or print it at once.
+    void SetRowListener(RowListener listener) { rowListener_ = std::move(listener); }
+
+  private:
+    std::vector<ResultRow> rows_;
+    FoldedStringSet foundEmails_;
+    bool resultsSaved_ = false;
+    RowListener rowListener_;
+};
+
+}  // namespace tolvane

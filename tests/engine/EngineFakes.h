@@ -1,0 +1,169 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTime.h"
+#include "engine/HttpClient.h"
+#include "engine/SearchView.h"
+
+namespace tolvane::testing {
+
+// A client whose requests the test answers by hand. Completions of aborted requests wait in
+// the network's queue until the test delivers them, as the event loop would.
+class FakeClient : public HttpClient {
+  public:
+    FakeClient(int slotIndex, HttpClientObserver& observer, std::deque<int>& pendingCompletions,
+               std::vector<std::string>& requestLog)
+        : slotIndex_(slotIndex),
+          observer_(observer),
+          pending_(pendingCompletions),
+          requestLog_(requestLog) {}
+
+    void SetOptions(const HttpClientOptions& options) override { options_ = options; }
+    void Get(const std::string& url) override {
+        url_ = url;
+        body_.clear();
+        idle_ = false;
+        aborted_ = false;
+        requestLog_.push_back(url);
+    }
+    void Abort() override {
+        if (idle_) {
+            observer_.OnRequestDone(slotIndex_);
+            return;
+        }
+        if (!aborted_) pending_.push_back(slotIndex_);
+        aborted_ = true;
+    }
+    bool Idle() const override { return idle_; }
+    const std::string& Url() const override { return url_; }
+    const std::string& Body() const override { return body_; }
+
+    // The server answers: header first (the engine may abort there), then the whole body.
+    void Serve(int status, const std::string& contentType, const std::string& body) {
+        observer_.OnHeaderEnd(slotIndex_, status, contentType);
+        if (aborted_) return;
+        body_ = body;
+        Complete();
+    }
+    // Part of a body arrives and the transfer goes on.
+    void Receive(const std::string& part) { body_ += part; }
+    // The request ends (delivered by the event loop).
+    void Complete() {
+        idle_ = true;
+        observer_.OnRequestDone(slotIndex_);
+    }
+    bool Aborted() const { return aborted_; }
+    void ForgetAbort() { aborted_ = false; }
+    HttpClientObserver& Observer() { return observer_; }
+    const HttpClientOptions& Options() const { return options_; }
+
+  private:
+    int slotIndex_;
+    HttpClientObserver& observer_;
+    std::deque<int>& pending_;
+    std::vector<std::string>& requestLog_;
+    HttpClientOptions options_;
+    std::string url_;
+    std::string body_;
+    bool idle_ = true;
+    bool aborted_ = false;
+};
+
+class FakeNetwork : public HttpClientFactory {
+  public:
+    std::unique_ptr<HttpClient> CreateClient(int slotIndex, HttpClientObserver& observer) override {
+        auto client =
+            std::make_unique<FakeClient>(slotIndex, observer, pendingCompletions_, requestLog);
+        clients_[slotIndex] = client.get();
+        return client;
+    }
+    FakeClient& Client(int slotIndex) { return *clients_.at(slotIndex); }
+
+    // Delivers the completions of aborted requests, one at a time, as the event loop would.
+    void DeliverAborted() {
+        while (!pendingCompletions_.empty()) {
+            int slot = pendingCompletions_.front();
+            pendingCompletions_.pop_front();
+            Client(slot).ForgetAbort();
+            Client(slot).Complete();
+        }
+    }
+    // Slots whose client is transferring, in slot order.
+    std::vector<int> BusySlots() {
+        std::vector<int> busy;
+        for (auto& [index, client] : clients_) {
+            if (!client->Idle()) busy.push_back(index);
+        }
+        return busy;
+    }
+    // Every URL requested so far, in order of the requests.
+    std::vector<std::string> requestLog;
+
+  private:
+    std::map<int, FakeClient*> clients_;
+    std::deque<int> pendingCompletions_;
+};
+
+class FakeClock : public MillisecondClock {
+  public:
+    std::uint32_t NowTicks() const override { return now; }
+    std::uint32_t now = 1000;
+};
+
+class FakeTimer : public RepeatingTimer {
+  public:
+    explicit FakeTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
+    void SetActive(bool active) override { active_ = active; }
+    bool Active() const override { return active_; }
+    void Fire() {
+        if (active_) onTick_();
+    }
+
+  private:
+    std::function<void()> onTick_;
+    bool active_ = false;
+};
+
+class FakeTimers : public TimerFactory {
+  public:
+    std::unique_ptr<RepeatingTimer> CreateTimer(int, std::function<void()> onTick) override {
+        auto timer = std::make_unique<FakeTimer>(std::move(onTick));
+        timers.push_back(timer.get());
+        return timer;
+    }
+    std::vector<FakeTimer*> timers;
+};
+
+// A window whose fields the test sets and whose messages it reads.
+class FakeView : public SearchView {
+  public:
+    const SearchOptions& Options() const override { return options; }
+    void SetStartingUrl(const std::string& text) override { options.startingUrl = text; }
+    void ShowWarning(const std::string& message) override { warnings.push_back(message); }
+    ClearAnswer AskClearResults() override {
+        ++clearQuestions;
+        return clearAnswer;
+    }
+    void ShowFinished(const std::string& message) override { finished.push_back(message); }
+    void SetStatusText(int panel, const std::string& text) override { status[panel] = text; }
+    void SetRunState(RunState state) override { runStates.push_back(state); }
+    void SetRecentAddresses(const std::vector<std::string>& addresses) override {
+        recent = addresses;
+    }
+
+    SearchOptions options;
+    std::vector<std::string> warnings;
+    std::vector<std::string> finished;
+    std::map<int, std::string> status;
+    std::vector<RunState> runStates;
+    std::vector<std::string> recent;
+    ClearAnswer clearAnswer = ClearAnswer::Yes;
+    int clearQuestions = 0;
+};
+
+}  // namespace tolvane::testing

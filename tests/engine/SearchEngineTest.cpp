@@ -1,0 +1,394 @@
+#include "engine/SearchEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineFakes.h"
+
+namespace tolvane {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeNetwork;
+using testing::FakeTimers;
+using testing::FakeView;
+
+std::vector<std::string> Entries(const SortedStringList& list) {
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
+class SearchEngineTest : public ::testing::Test {
+  protected:
+    SearchEngineTest() {
+        view.options.startingUrl = "http://site.org/";
+        view.options.siteFilter = SubstringList{"bigsocial.example"};
+        view.options.emailFilters = DefaultEmailFilters();
+    }
+
+    // The slot that is fetching the address (the only one, or the test fails).
+    testing::FakeClient& Fetching(const std::string& url) {
+        for (int slot : network.BusySlots()) {
+            if (network.Client(slot).Url() == url) return network.Client(slot);
+        }
+        ADD_FAILURE() << "nobody fetches " << url;
+        return network.Client(30);
+    }
+
+    void ServePage(const std::string& url, const std::string& body,
+                   const std::string& contentType = "text/html") {
+        Fetching(url).Serve(200, contentType, body);
+    }
+
+    std::vector<std::string> RowEmails() const {
+        std::vector<std::string> emails;
+        for (const ResultRow& row : results.Rows())
+            emails.push_back(row.email);
+        return emails;
+    }
+
+    FakeView view;
+    ResultList results;
+    FakeNetwork network;
+    FakeTimers timers;
+    FakeClock clock;
+    SearchEngine engine{view, results, network, timers, clock};
+};
+
+TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
+    view.options.maxThreads = 1;
+    engine.StartSearch();
+    ASSERT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/"}));
+    EXPECT_EQ(view.runStates.back(), RunState::Running);
+
+    ServePage("http://site.org/",
+              "<title>Home</title><a href='b.html'>b</a> <a href='a.html'>a</a>"
+              "<a href='mailto:Boss@Site.org?subject=hi'>The <b>boss</b></a> zed@site.org");
+    // Queue order: "1!http://site.org/a.html" before "1!http://site.org/b.html".
+    ServePage("http://site.org/a.html", "<a href='/'>home</a> amy@site.org");
+    ServePage("http://site.org/b.html", "<title>B</title>boss@site.org webmaster@site.org");
+
+    EXPECT_EQ(network.requestLog,
+              (std::vector<std::string>{"http://site.org/", "http://site.org/a.html",
+                                        "http://site.org/b.html"}));
+    EXPECT_EQ(RowEmails(),
+              (std::vector<std::string>{"Boss@Site.org", "zed@site.org", "amy@site.org"}));
+    EXPECT_EQ(results.Rows()[0],
+              (ResultRow{"Boss@Site.org", "Home", "http://site.org/", "The boss"}));
+    EXPECT_EQ(view.finished, (std::vector<std::string>{SearchEngine::kFinishedMessage}));
+    EXPECT_EQ(view.status[0], "http://site.org/b.html");
+    EXPECT_EQ(view.status[1], "E-mails: 3");
+    EXPECT_EQ(view.status[2], "Pages: 3");
+    EXPECT_EQ(engine.FinishCount(), 1);
+
+    // A late completion runs the end again but shows no second notice.
+    network.Client(1).Observer().OnRequestDone(1);
+    EXPECT_EQ(engine.FinishCount(), 2);
+    EXPECT_EQ(view.finished.size(), 1u);
+}
+
+TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
+    view.options.maxThreads = 1;
+    view.options.activeTab = SearchTab::List;
+    view.options.addressList = {"http://h.org/"};
+    engine.StartSearch();
+    SortedStringList& queue = engine.Pool().LinkQueue();
+    queue.Add("2!http://h.org/two");
+    queue.Add("10!http://h.org/ten");
+    queue.Add("1!http://h.org/one");
+    queue.Add("1!HTTP://H.ORG/ONE");  // differs in letter case only: dropped
+    EXPECT_EQ(queue.Count(), 3u);
+    network.Client(1).Serve(200, "text/html", "");
+    network.Client(1).Serve(200, "text/html", "");
+    network.Client(1).Serve(200, "text/html", "");
+    EXPECT_EQ(network.requestLog,
+              (std::vector<std::string>{"http://h.org/", "http://h.org/one", "http://h.org/ten",
+                                        "http://h.org/two"}));
+}
+
+TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore) {
+    view.options.maxThreads = 3;
+    view.options.activeTab = SearchTab::List;
+    view.options.listDepthItem = 1;  // depth 0: follow nothing
+    for (int i = 0; i < 10; ++i)
+        view.options.addressList.push_back("http://h.org/" + std::to_string(i));
+    engine.StartSearch();
+    EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(engine.Pool().LinkQueue().Count(), 7u);
+    network.Client(2).Serve(200, "text/html", "<a href='x'>x</a>");
+    EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(engine.Pool().LinkQueue().Count(), 6u) << "a depth-1 link is not queued at depth 0";
+    for (int round = 0; round < 20 && !network.BusySlots().empty(); ++round) {
+        network.Client(network.BusySlots().front()).Serve(200, "text/plain", "");
+    }
+    EXPECT_EQ(network.requestLog.size(), 10u);
+    EXPECT_EQ(view.finished.size(), 1u);
+}
+
+TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
+    struct Row {
+        int status;
+        const char* contentType;
+        bool processed;
+    };
+    const Row rows[] = {
+        {404, "text/html", false},
+        {500, "text/plain", true},
+        {200, "image/png", false},
+        {200, "", false},
+        {200, "text/html; charset=utf-8", true},
+    };
+    view.options.maxThreads = 1;
+    for (const Row& row : rows) {
+        results.ClearResults();
+        view.options.onNewSearch = OnNewSearch::ClearResults;
+        engine.StartSearch();
+        auto& client = network.Client(1);
+        client.Serve(row.status, row.contentType, "x@site.org");
+        EXPECT_EQ(client.Aborted(), !row.processed) << row.status << " " << row.contentType;
+        network.DeliverAborted();
+        EXPECT_EQ(results.RowCount(), row.processed ? 1u : 0u)
+            << row.status << " " << row.contentType;
+    }
+}
+
+TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
+    view.options.timeoutSeconds = 5;
+    engine.StartSearch();
+    ASSERT_EQ(timers.timers.size(), 1u);
+    EXPECT_TRUE(timers.timers[0]->Active());
+    auto& client = Fetching("http://site.org/");
+    client.Receive("<a href='next.html'>n</a> early@site.org and then some");
+    clock.now += 5000;
+    timers.timers[0]->Fire();
+    EXPECT_FALSE(client.Aborted()) << "exactly the time-out is not over it";
+    clock.now += 1;
+    timers.timers[0]->Fire();
+    EXPECT_TRUE(client.Aborted());
+    network.DeliverAborted();
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"early@site.org"}));
+    EXPECT_EQ(network.requestLog.back(), "http://site.org/next.html");
+}
+
+TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
+    view.options.timeoutSeconds = 5;
+    clock.now = 0xFFFFFF00u;
+    engine.StartSearch();
+    clock.now = 0x1000u;  // wrapped: 4,352 ms later
+    timers.timers[0]->Fire();
+    EXPECT_FALSE(Fetching("http://site.org/").Aborted());
+    clock.now = 0x1400u;  // 5,376 ms later
+    timers.timers[0]->Fire();
+    EXPECT_TRUE(network.Client(1).Aborted());
+}
+
+TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
+    view.options.maxThreads = 5;
+    view.options.activeTab = SearchTab::List;
+    view.options.listDepthItem = 0;  // all pages
+    view.options.addressList = {"http://h.org/start.html"};
+    engine.StartSearch();
+    network.Client(1).Serve(200, "text/html",
+                            "<a href=a>a</a><a href=b>b</a><a href=c>c</a><a href=d>d</a>");
+    EXPECT_EQ(network.BusySlots().size(), 4u);
+    engine.PauseSearch();
+    EXPECT_TRUE(engine.Pool().Paused());
+    EXPECT_FALSE(timers.timers[0]->Active());
+    EXPECT_EQ(Entries(engine.Pool().LinkQueue()),
+              (std::vector<std::string>{"1!http://h.org/a", "1!http://h.org/b", "1!http://h.org/c",
+                                        "1!http://h.org/d"}));
+    const std::size_t requestsBefore = network.requestLog.size();
+    network.DeliverAborted();
+    EXPECT_EQ(network.requestLog.size(), requestsBefore)
+        << "completions while paused start nothing";
+    EXPECT_TRUE(view.finished.empty());
+
+    engine.ContinueSearch();
+    EXPECT_FALSE(engine.Pool().Paused());
+    EXPECT_TRUE(timers.timers[0]->Active());
+    // The four put back, plus the last dispatched entry (d), which is already among them.
+    EXPECT_EQ(network.BusySlots().size(), 4u);
+    EXPECT_TRUE(engine.Pool().LinkQueue().Empty());
+}
+
+TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsNothing) {
+    view.options.maxThreads = 2;
+    engine.StartSearch();
+    auto& first = network.Client(1);
+    first.Receive("<a href='later.html'>l</a> paused@site.org");
+    engine.PauseSearch();
+    network.DeliverAborted();
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"paused@site.org"}));
+    EXPECT_TRUE(engine.Pool().LinkQueue().Contains("1!http://site.org/later.html"));
+    EXPECT_TRUE(engine.Pool().LinkQueue().Contains("0!http://site.org/"));
+    EXPECT_TRUE(network.BusySlots().empty());
+    EXPECT_TRUE(view.finished.empty());
+}
+
+TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
+    struct Row {
+        const char* typed;
+        const char* shown;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"  www.site.org/my page.html ", "http://www.site.org/my%20page.html", true},
+        {"https://site.org/", "https://site.org/", true},
+        {"HTTP://site.org/", "HTTP://site.org/", false},
+        {"site.org", "site.org", false},
+        {"ftp://site.org/", "ftp://site.org/", false},
+    };
+    for (const Row& row : rows) {
+        view.warnings.clear();
+        view.options.startingUrl = row.typed;
+        EXPECT_EQ(engine.ValidateStart(), row.valid) << row.typed;
+        EXPECT_EQ(view.options.startingUrl, row.shown);
+        EXPECT_EQ(view.warnings.size(), row.valid ? 0u : 1u);
+    }
+    EXPECT_EQ(view.warnings.back(), "Please enter valid URL address in \"Starting URL\" field");
+}
+
+TEST_F(SearchEngineTest, ValidateStartChecksTheOtherTabs) {
+    view.options.activeTab = SearchTab::List;
+    view.options.addressList = {"HTTP://upper.org/", "no address"};
+    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_EQ(view.warnings.back(),
+              "List of Addresses to search is empty,or does not contain any valid URL address!");
+    view.options.addressList.push_back("http://ok.org/");
+    EXPECT_TRUE(engine.ValidateStart());
+
+    view.options.activeTab = SearchTab::Keywords;
+    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_EQ(view.warnings.back(), "Please enter some keywords!");
+    view.options.keywordAnyWords = " ";  // only blanks is not empty
+    EXPECT_TRUE(engine.ValidateStart());
+
+    view.options.activeTab = SearchTab::Files;
+    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_EQ(view.warnings.back(), "List of files to search is empty!");
+
+    view.options.activeTab = SearchTab::Options;
+    EXPECT_TRUE(engine.ValidateStart());
+}
+
+TEST_F(SearchEngineTest, CancelOnClearQuestionStartsNothing) {
+    results.AddResultRow({"old@site.org", "", "", ""});
+    results.FoundEmails().Add("old@site.org");
+    view.clearAnswer = ClearAnswer::Cancel;
+    engine.StartSearch();
+    EXPECT_EQ(view.clearQuestions, 1);
+    EXPECT_TRUE(network.requestLog.empty());
+    EXPECT_EQ(results.RowCount(), 1u);
+    EXPECT_TRUE(view.runStates.empty());
+
+    view.clearAnswer = ClearAnswer::No;
+    engine.StartSearch();
+    EXPECT_EQ(results.RowCount(), 1u);
+    EXPECT_TRUE(results.FoundEmails().Contains("old@site.org"));
+    EXPECT_EQ(network.requestLog.size(), 1u);
+}
+
+TEST_F(SearchEngineTest, NoQuestionWithoutRows) {
+    view.options.onNewSearch = OnNewSearch::Ask;
+    engine.StartSearch();
+    EXPECT_EQ(view.clearQuestions, 0);
+}
+
+TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
+    struct Row {
+        SearchTab tab;
+        int item;
+        int depthLimit;
+        bool unlimited;
+    };
+    const Row rows[] = {
+        {SearchTab::Site, 0, -1, true}, {SearchTab::Site, 11, 10, false},
+        {SearchTab::Site, 1, 0, false}, {SearchTab::Keywords, 10, 11, false},
+        {SearchTab::List, 1, 0, false}, {SearchTab::List, 0, -1, true},
+    };
+    view.options.addressList = {"http://h.org/"};
+    view.options.keywordAllWords = "x";
+    for (const Row& row : rows) {
+        view.options.activeTab = row.tab;
+        view.options.siteDepthItem = view.options.keywordDepthItem = view.options.listDepthItem =
+            row.item;
+        engine.StartSearch();
+        EXPECT_EQ(engine.Limits().depthLimit, row.depthLimit)
+            << static_cast<int>(row.tab) << row.item;
+        EXPECT_EQ(engine.Limits().unlimited, row.unlimited)
+            << static_cast<int>(row.tab) << row.item;
+    }
+}
+
+TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRememberedOnce) {
+    view.options.startingUrl = "http://site.org/page.html#part";
+    engine.StartSearch();
+    EXPECT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/page.html"}));
+    view.options.startingUrl = "HTTP://SITE.ORG/page.html#part";
+    view.options.startingUrl = "http://SITE.org/page.html#PART";
+    engine.StartSearch();
+    EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
+}
+
+TEST_F(SearchEngineTest, CredentialsOnlyForStartHostsAndPercentEscapesDecodedForTheFetch) {
+    view.options.activeTab = SearchTab::List;
+    view.options.siteUsername = "user";
+    view.options.addressList = {"http://Start.test/a%41 b", "http://second.test/"};
+    engine.StartSearch();
+    const HttpClientOptions& options = network.Client(1).Options();
+    EXPECT_EQ(options.username, "user");
+    EXPECT_TRUE(options.mayReceiveCredentials("start.test"));
+    EXPECT_TRUE(options.mayReceiveCredentials("second.test"));
+    EXPECT_FALSE(options.mayReceiveCredentials("elsewhere.test"));
+    EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials("start.test"))
+        << "all 30 clients are configured";
+    EXPECT_EQ(network.Client(2).Url(), "http://Start.test/aA%20b");
+    EXPECT_TRUE(engine.Pool().VisitedLinks().Contains("http://Start.test/a%41 b"));
+}
+
+TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
+    view.options.activeTab = SearchTab::List;
+    view.options.listDepthItem = 0;
+    view.options.urlMustContain = "keep";
+    view.options.addressList = {"http://h.org/"};
+    engine.StartSearch();
+    network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
+    EXPECT_EQ(network.BusySlots().size(), 2u);
+
+    view.options.listUsesUrlFilter = true;
+    engine.StartSearch();
+    network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
+    EXPECT_EQ(network.requestLog.back(), "http://h.org/keep.html");
+    EXPECT_FALSE(engine.Pool().VisitedLinks().Contains("http://h.org/drop.html"));
+}
+
+TEST_F(SearchEngineTest, TextScanStopsAtAZeroByteButLinksAreReadFromTheWholeBody) {
+    std::string body =
+        std::string("before@site.org \0", 18) + "after@site.org <a href=z.html>z</a>";
+    engine.StartSearch();
+    ServePage("http://site.org/", body);
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"before@site.org"}));
+    EXPECT_EQ(network.requestLog.back(), "http://site.org/z.html");
+}
+
+TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
+    engine.StartSearch();
+    Fetching("http://site.org/")
+        .Serve(200, "text/html; charset=iso-8859-1",
+               "<title>Caf\xE9</title><a href='mailto:chef@site.org'>Cr\xE8me</a> x@site.org");
+    ASSERT_EQ(results.RowCount(), 2u);
+    EXPECT_EQ(results.Rows()[0],
+              (ResultRow{"chef@site.org", "Caf\xC3\xA9", "http://site.org/", "Cr\xC3\xA8me"}));
+    EXPECT_EQ(results.Rows()[1].pageTitle, "Caf\xC3\xA9");
+}
+
+TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
+    view.options.contentFilter = {true, "plumbing", "", ""};
+    engine.StartSearch();
+    ServePage("http://site.org/",
+              "<a href='mailto:a@site.org'>a</a> b@site.org <a href=n.html>n</a>");
+    EXPECT_TRUE(results.Rows().empty());
+    ServePage("http://site.org/n.html", "Plumbing! c@site.org");
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"c@site.org"}));
+}
+
+}  // namespace
+}  // namespace tolvane
