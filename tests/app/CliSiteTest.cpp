@@ -1,0 +1,115 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A folder of the test data served over HTTP on 127.0.0.1 while the object lives.
+class FolderServer {
+  public:
+    explicit FolderServer(const std::string& folder) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::string script = std::string(TOLVANE_SOURCE_DIR) + "/tests/app/serve_folder.py";
+            ::execlp("python3", "python3", script.c_str(), folder.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        FILE* out = ::fdopen(fds[0], "r");
+        char line[32] = {};
+        if (out != nullptr && std::fgets(line, sizeof line, out) != nullptr)
+            port_ = std::atoi(line);
+        if (out != nullptr) std::fclose(out);
+    }
+    ~FolderServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    FolderServer(const FolderServer&) = delete;
+    FolderServer& operator=(const FolderServer&) = delete;
+    int Port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+CliRun RunCli(const std::string& arguments) {
+    std::string command = std::string("'") + TOLVANE_CLI_PATH + "' " + arguments + " 2>&1";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        run.out.append(chunk.data(), got);
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(CliSite, CrawlsTheFixtureSiteAndPrintsTheExactResults) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    // One download at a time, so the rows come in queue order.
+    CliRun run = RunCli("site --threads 1 " + root);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string expected = Replace(
+        "Boss@Fixture.org,\"Fixture Home\",ROOT,\"big boss\",\r\n"
+        "info@fixture.org,\"Fixture Home\",ROOT,,\r\n"
+        "docs@fixture.org,,ROOTdocs/,\"the docs team, \"\"editors\"\"\",\r\n"
+        "sales@fixture.org,\"Guide, \"\"part one\"\"\",ROOTdocs/guide.html,,\r\n"
+        "support@fixture.org,\"Guide, \"\"part one\"\"\",ROOTdocs/guide.html,,\r\n"
+        "faq.team@fixture.org,FAQ,ROOTdocs/faq.html,,\r\n",
+        "ROOT", root);
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST(CliSite, DepthZeroReadsOnlyTheFirstPageAndContentFilterRefusesIt) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    CliRun run = RunCli("site --depth 0 --format lines " + root);
+    EXPECT_EQ(run.out, "Boss@Fixture.org\ninfo@fixture.org\n");
+    run = RunCli("site --depth 0 --content-phrase 'not on the page' --format lines " + root);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
+    CliRun run = RunCli("site HTTP://127.0.0.1/");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "tolvane-cli: Please enter valid URL address in \"Starting URL\" field\n");
+    run = RunCli("list /nonexistent/urls.txt");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "tolvane-cli: cannot read '/nonexistent/urls.txt'\n");
+}
+
+}  // namespace
