@@ -19,21 +19,35 @@ bool SiteFilterRejects(const AdmissionRules& rules, std::string_view address) {
 
 }  // namespace
 
+namespace {
+
+// A site as IsOtherSite compares it: the host as written, and without any "www.".
+struct SiteHost {
+    explicit SiteHost(std::string hostName)
+        : host(std::move(hostName)), site(ReplaceAll("www.", "", host, true)) {}
+    std::string host;
+    std::string site;
+};
+
+bool IsOtherSite(const SiteHost& a, const SiteHost& b) {
+    if (a.host == b.host) return false;
+    return !Occurs(a.site, b.site) && !Occurs(b.site, a.site);
+}
+
+bool HasBinaryExtension(const SortedStringList& binaryExtensions, std::string_view document) {
+    std::size_t dot = document.find('.');
+    return binaryExtensions.Contains(dot == std::string_view::npos ? std::string_view()
+                                                                   : document.substr(dot + 1));
+}
+
+}  // namespace
+
 bool IsOtherSite(std::string_view a, std::string_view b) {
-    std::string hostA = SplitUrl(a).host;
-    std::string hostB = SplitUrl(b).host;
-    if (hostA == hostB) return false;
-    std::string siteA = ReplaceAll("www.", "", hostA, true);
-    std::string siteB = ReplaceAll("www.", "", hostB, true);
-    return !Occurs(siteA, siteB) && !Occurs(siteB, siteA);
+    return IsOtherSite(SiteHost(SplitUrl(a).host), SiteHost(SplitUrl(b).host));
 }
 
 bool IsBinaryLink(const SortedStringList& binaryExtensions, std::string_view address) {
-    std::string document = SplitUrl(address).document;
-    std::size_t dot = document.find('.');
-    std::string_view extension =
-        dot == std::string::npos ? std::string_view() : std::string_view(document).substr(dot + 1);
-    return binaryExtensions.Contains(extension);
+    return HasBinaryExtension(binaryExtensions, SplitUrl(address).document);
 }
 
 int CountContainedWords(const std::vector<std::string>& words, std::string_view address) {
@@ -58,20 +72,28 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
                     std::string_view pageAddress, int pageDepth,
                     const std::vector<std::string>& pageLinks, const SortedStringList& visitedLinks,
                     SortedStringList& linkQueue) {
+    const PageLinkResolver resolver(pageAddress);
     std::vector<std::string> addresses;
     addresses.reserve(pageLinks.size());
     for (const std::string& target : pageLinks)
-        addresses.push_back(NormaliseLink(pageAddress, target));
+        addresses.push_back(resolver.Normalise(target));
+
+    // The start site and whether the page lies on it are the same for every link of the page.
+    const bool siteSearch = rules.mode == SearchMode::SiteSearch;
+    const SiteHost startSite(siteSearch ? SplitUrl(rules.startingAddress).host : std::string());
+    const bool pageOnStartSite =
+        siteSearch && !IsOtherSite(startSite, SiteHost(SplitUrl(pageAddress).host));
 
     const int depth = pageDepth + 1;
     for (std::string& address : addresses) {
         if (visitedLinks.Contains(address)) continue;
         if (ContainsIgnoringCase(address, "mailto:")) continue;
         if (ContainsIgnoringCase(address, "javascript:")) continue;
-        if (IsBinaryLink(binaryExtensions, address)) continue;
+        UrlParts parts = SplitUrl(address);
+        if (HasBinaryExtension(binaryExtensions, parts.document)) continue;
         if (rules.lengthLimitOn && address.size() > rules.lengthLimit) continue;
         bool external = false;
-        if (rules.mode == SearchMode::SiteSearch && IsOtherSite(rules.startingAddress, address)) {
+        if (siteSearch && IsOtherSite(startSite, SiteHost(std::move(parts.host)))) {
             if (!rules.limits.processExternal) continue;
             external = true;
         }
@@ -87,7 +109,7 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
         if (!external) {
             if (depth > rules.limits.depthLimit && !rules.limits.unlimited) continue;
             linkQueue.Add(std::to_string(depth) + "!" + address);
-        } else if (!IsOtherSite(rules.startingAddress, pageAddress)) {
+        } else if (pageOnStartSite) {
             // A link that leaves the start site starts its own depth count.
             linkQueue.Add("0!" + address);
         } else if (depth <= rules.limits.externalDepth) {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "analysis/StrMan.h"
-#include "analysis/UrlParts.h"
 
 namespace tolvane {
 
@@ -28,36 +27,49 @@ std::size_t EmbeddedPosition(std::string_view text, std::string_view marker) {
 
 }  // namespace
 
-std::string NormaliseLink(std::string_view page, std::string_view target) {
-    std::string link = ReplaceAll(" ", "%20", ResolveLink(page, target), false);
-    return TextBefore("#", link);
+PageLinkResolver::PageLinkResolver(std::string_view page) : page_(page) {
+    const UrlParts parts = SplitUrl(page);
+    protocol_ = parts.protocol;
+    folder_ = parts.path;
+    // "http://h/a/b" names the folder b: a last segment without a dot is read as a folder.
+    if (!parts.document.empty() && parts.document.find('.') == npos) {
+        folder_ += parts.document + "/";
+    }
+    origin_ = parts.protocol + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port);
 }
 
-std::string ResolveLink(std::string_view page, std::string_view target) {
+std::string PageLinkResolver::Normalise(std::string_view target) const {
+    std::string link = Resolve(target);
+    if (link.find(' ') != std::string::npos) link = ReplaceAll(" ", "%20", link, false);
+    std::size_t fragment = link.find('#');
+    if (fragment != std::string::npos) link.resize(fragment);
+    return link;
+}
+
+std::string PageLinkResolver::Resolve(std::string_view target) const {
     if (target.empty()) return {};
-    if (target.front() == '#') return std::string(page);
+    if (target.front() == '#') return page_;
     if (ContainsIgnoringCase(target, "mailto:")) return std::string(target);
     if (IsAbsoluteLink(target)) return std::string(target);
 
-    const UrlParts parts = SplitUrl(page);
-    std::string path = parts.path;
-    // "http://h/a/b" names the folder b: a last segment without a dot is read as a folder.
-    if (!parts.document.empty() && parts.document.find('.') == npos) {
-        path += parts.document + "/";
-    }
-    const std::string origin =
-        parts.protocol + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port);
-
-    if (target.starts_with("//")) return parts.protocol + ":" + std::string(target);
-    if (target.starts_with('/')) return origin + std::string(target);
-    if (!target.starts_with('.')) return origin + path + std::string(target);
-    if (target.starts_with("./")) return origin + path + std::string(target.substr(2));
+    if (target.starts_with("//")) return protocol_ + ":" + std::string(target);
+    if (target.starts_with('/')) return origin_ + std::string(target);
+    if (!target.starts_with('.')) return origin_ + folder_ + std::string(target);
+    if (target.starts_with("./")) return origin_ + folder_ + std::string(target.substr(2));
     if (target.starts_with("..")) {
         std::size_t steps = CountParentSteps(target);
-        return origin + TrimPath(path, steps) + CopyFrom(target, steps * 3 + 1);
+        return origin_ + TrimPath(folder_, steps) + CopyFrom(target, steps * 3 + 1);
     }
     // ".hidden", "." and the like name nothing that can be fetched.
     return {};
+}
+
+std::string NormaliseLink(std::string_view page, std::string_view target) {
+    return PageLinkResolver(page).Normalise(target);
+}
+
+std::string ResolveLink(std::string_view page, std::string_view target) {
+    return PageLinkResolver(page).Resolve(target);
 }
 
 std::string TrimPath(std::string_view path, std::size_t n) {

@@ -4,8 +4,25 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/UrlParts.h"
+
 // Turning the link targets of a page into absolute addresses.
 namespace tolvane {
+
+// Resolves the link targets of one page: the page address is split once for all its links.
+class PageLinkResolver {
+  public:
+    explicit PageLinkResolver(std::string_view page);
+    // As NormaliseLink and ResolveLink below, for this page.
+    std::string Normalise(std::string_view target) const;
+    std::string Resolve(std::string_view target) const;
+
+  private:
+    std::string page_;
+    std::string protocol_;
+    std::string origin_;  // protocol, "://", host and port part
+    std::string folder_;  // the path, with a dot-less document read as a folder
+};
 
 // The absolute address a link target names, with spaces escaped as "%20" and the fragment
 // removed; empty when the target cannot be resolved.

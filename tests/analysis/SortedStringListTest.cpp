@@ -70,11 +70,41 @@ TEST(SortedStringList, HoldsAMillionEntriesInOrder) {
     }
 }
 
+TEST(SortedStringList, CopiesAndErasureKeepLookUpsRight) {
+    SortedStringList list;
+    for (const char* text : {"b", "A", "c"})
+        list.Add(text);
+    SortedStringList copy = list;
+    list.Remove("a");
+    list.Erase(list.begin());  // "b"
+    EXPECT_FALSE(list.Contains("A"));
+    EXPECT_FALSE(list.Contains("B"));
+    EXPECT_TRUE(list.Contains("C"));
+    EXPECT_TRUE(list.Add("b"));
+    EXPECT_TRUE(copy.Contains("a"));
+    EXPECT_TRUE(copy.Contains("B"));
+    EXPECT_FALSE(copy.Add("C"));
+    EXPECT_EQ(Entries(copy), (std::vector<std::string>{"A", "b", "c"}));
+    SortedStringList moved = std::move(copy);
+    EXPECT_TRUE(moved.Contains("a"));
+    copy = moved;
+    EXPECT_TRUE(copy.Contains("c"));
+    copy.Clear();
+    EXPECT_FALSE(copy.Contains("c"));
+    EXPECT_TRUE(moved.Contains("c"));
+}
+
 TEST(CompareFolded, OrdersLikeTheResultsTableSort) {
     EXPECT_EQ(CompareFolded("abc", "ABC"), 0);
     EXPECT_LT(CompareFolded("Zeta", "_under"), 0);
     EXPECT_LT(CompareFolded("ab", "abc"), 0);
     EXPECT_GT(CompareFolded("\xE9", "\xC9"), 0);
+    // Long common prefixes are compared in blocks; the difference may sit anywhere after them.
+    const std::string prefix = "http://www.example.com/some/long/path/";
+    EXPECT_EQ(CompareFolded(prefix + "Page", prefix + "pAGE"), 0);
+    EXPECT_LT(CompareFolded(prefix + "a", prefix + "B"), 0);
+    EXPECT_LT(CompareFolded(prefix, prefix + "x"), 0);
+    EXPECT_GT(CompareFolded(prefix + "_", prefix + "Z"), 0);
 }
 
 }  // namespace
