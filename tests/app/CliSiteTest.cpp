@@ -103,6 +103,26 @@ TEST(CliSite, DepthZeroReadsOnlyTheFirstPageAndContentFilterRefusesIt) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(CliSite, StalledDownloadIsAbortedAfterTheTimeOutAndItsPartialPageCounts) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    char listPath[] = "/tmp/tolvane-list-XXXXXX";
+    int fd = ::mkstemp(listPath);
+    ASSERT_GE(fd, 0);
+    std::string list = root + "stall.html\n" + root + "docs/faq.html\n";
+    ASSERT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    ::close(fd);
+    CliRun run = RunCli("list --timeout 5 " + std::string(listPath));
+    ::unlink(listPath);
+    EXPECT_EQ(run.exitCode, 0);
+    // The page's mailto row comes first, then its text in ascending order; the stalled page's
+    // partial body counts once the time-out ends its download.
+    EXPECT_EQ(run.out, "info@fixture.org,FAQ," + root + "docs/faq.html,\"Info again\",\r\n" +
+                           "faq.team@fixture.org,FAQ," + root + "docs/faq.html,,\r\n" +
+                           "stalled@fixture.org,Slow," + root + "stall.html,,\r\n");
+}
+
 TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
     CliRun run = RunCli("site HTTP://127.0.0.1/");
     EXPECT_EQ(run.exitCode, 2);
