@@ -21,17 +21,30 @@ bool SiteFilterRejects(const AdmissionRules& rules, std::string_view address) {
 
 namespace {
 
-// A site as IsOtherSite compares it: the host as written, and without any "www.".
-struct SiteHost {
-    explicit SiteHost(std::string hostName)
-        : host(std::move(hostName)), site(ReplaceAll("www.", "", host, true)) {}
-    std::string host;
-    std::string site;
+// A site as IsOtherSite compares it: the host as written, and without any "www.". The views
+// point into the host's text, or into the object itself when "www." had to be removed.
+class SiteHost {
+  public:
+    explicit SiteHost(std::string_view host) : host_(host), site_(host) {
+        if (ContainsIgnoringCase(host, "www.")) {
+            withoutWww_ = ReplaceAll("www.", "", host, true);
+            site_ = withoutWww_;
+        }
+    }
+    SiteHost(const SiteHost&) = delete;
+    SiteHost& operator=(const SiteHost&) = delete;
+    std::string_view Host() const { return host_; }
+    std::string_view Site() const { return site_; }
+
+  private:
+    std::string_view host_;
+    std::string_view site_;
+    std::string withoutWww_;
 };
 
 bool IsOtherSite(const SiteHost& a, const SiteHost& b) {
-    if (a.host == b.host) return false;
-    return !Occurs(a.site, b.site) && !Occurs(b.site, a.site);
+    if (a.Host() == b.Host()) return false;
+    return !Occurs(a.Site(), b.Site()) && !Occurs(b.Site(), a.Site());
 }
 
 bool HasBinaryExtension(const SortedStringList& binaryExtensions, std::string_view document) {
@@ -43,7 +56,9 @@ bool HasBinaryExtension(const SortedStringList& binaryExtensions, std::string_vi
 }  // namespace
 
 bool IsOtherSite(std::string_view a, std::string_view b) {
-    return IsOtherSite(SiteHost(SplitUrl(a).host), SiteHost(SplitUrl(b).host));
+    const std::string hostA = SplitUrl(a).host;
+    const std::string hostB = SplitUrl(b).host;
+    return IsOtherSite(SiteHost(hostA), SiteHost(hostB));
 }
 
 bool IsBinaryLink(const SortedStringList& binaryExtensions, std::string_view address) {
@@ -80,20 +95,22 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
 
     // The start site and whether the page lies on it are the same for every link of the page.
     const bool siteSearch = rules.mode == SearchMode::SiteSearch;
-    const SiteHost startSite(siteSearch ? SplitUrl(rules.startingAddress).host : std::string());
-    const bool pageOnStartSite =
-        siteSearch && !IsOtherSite(startSite, SiteHost(SplitUrl(pageAddress).host));
+    const std::string startHost = siteSearch ? SplitUrl(rules.startingAddress).host : std::string();
+    const std::string pageHost = siteSearch ? SplitUrl(pageAddress).host : std::string();
+    const SiteHost startSite(startHost);
+    const bool pageOnStartSite = siteSearch && !IsOtherSite(startSite, SiteHost(pageHost));
+    std::string scratch;
 
     const int depth = pageDepth + 1;
     for (std::string& address : addresses) {
         if (visitedLinks.Contains(address)) continue;
         if (ContainsIgnoringCase(address, "mailto:")) continue;
         if (ContainsIgnoringCase(address, "javascript:")) continue;
-        UrlParts parts = SplitUrl(address);
+        const UrlView parts = SplitUrlView(address, scratch);
         if (HasBinaryExtension(binaryExtensions, parts.document)) continue;
         if (rules.lengthLimitOn && address.size() > rules.lengthLimit) continue;
         bool external = false;
-        if (siteSearch && IsOtherSite(startSite, SiteHost(std::move(parts.host)))) {
+        if (siteSearch && IsOtherSite(startSite, SiteHost(parts.host))) {
             if (!rules.limits.processExternal) continue;
             external = true;
         }

@@ -2,13 +2,7 @@
 
 #include <cassert>
 
-#include "analysis/FoldedStringSet.h"
-
 namespace tolvane {
-
-std::size_t SortedStringList::IndexHash::operator()(std::string_view text) const {
-    return static_cast<std::size_t>(FoldedHash(text));
-}
 
 SortedStringList::SortedStringList(const SortedStringList& other) : items_(other.items_) {
     RebuildIndex();
@@ -23,42 +17,40 @@ SortedStringList& SortedStringList::operator=(const SortedStringList& other) {
 }
 
 void SortedStringList::RebuildIndex() {
-    index_.clear();
-    index_.reserve(items_.size());
+    index_.Clear();
     for (const std::string& item : items_)
-        index_.insert(&item);
+        index_.Insert(&item);
 }
 
 bool SortedStringList::Add(std::string_view text) {
     if (Contains(text)) return false;
     auto inserted = items_.emplace(text);
-    index_.insert(&*inserted.first);
+    index_.Insert(&*inserted.first);
     return true;
 }
 
 bool SortedStringList::Remove(std::string_view text) {
-    auto found = index_.find(text);
-    if (found == index_.end()) return false;
-    const std::string* item = *found;
-    index_.erase(found);
+    const std::string* item = index_.Find(text);
+    if (item == nullptr) return false;
+    index_.Erase(item);
     items_.erase(items_.find(*item));
     return true;
 }
 
 SortedStringList::const_iterator SortedStringList::Erase(const_iterator at) {
-    index_.erase(&*at);
+    index_.Erase(&*at);
     return items_.erase(at);
 }
 
 std::string SortedStringList::TakeFirst() {
     assert(!items_.empty());
-    index_.erase(&*items_.begin());
+    index_.Erase(&*items_.begin());
     auto node = items_.extract(items_.begin());
     return std::move(node.value());
 }
 
 void SortedStringList::Clear() {
-    index_.clear();
+    index_.Clear();
     items_.clear();
 }
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
+#include "analysis/FoldedStringIndex.h"
 #include "analysis/StrMan.h"
 
 namespace tolvane {
@@ -59,7 +59,7 @@ class SortedStringList {
 
     // Adds the text unless an equal one is present; returns whether it was added.
     bool Add(std::string_view text);
-    bool Contains(std::string_view text) const { return index_.find(text) != index_.end(); }
+    bool Contains(std::string_view text) const { return index_.Find(text) != nullptr; }
     // Removes the entry equal to the text; returns whether there was one.
     bool Remove(std::string_view text);
     // Removes and returns the first entry; the list must not be empty.
@@ -74,24 +74,10 @@ class SortedStringList {
 
   private:
     // The index holds the addresses of the set's own strings, which never move.
-    struct IndexHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const;
-        std::size_t operator()(const std::string* text) const { return (*this)(*text); }
-    };
-    struct IndexEqual {
-        using is_transparent = void;
-        static std::string_view View(std::string_view text) { return text; }
-        static std::string_view View(const std::string* text) { return *text; }
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            return CompareFolded(View(a), View(b)) == 0;
-        }
-    };
     void RebuildIndex();
 
     Container items_;
-    std::unordered_set<const std::string*, IndexHash, IndexEqual> index_;
+    FoldedStringIndex index_;
 };
 
 }  // namespace tolvane
