@@ -22,7 +22,7 @@ best_of() {
 }
 
 cat "$file" >/dev/null  # both read from the page cache
-size=$(stat -c %s "$file")
+size=$(stat -L -c %s "$file")
 tolvane_us=$(best_of "$cli" files "$file" --format lines)
 rg_us=$(best_of rg -o -a -j1 "$expression" "$file")
 awk -v size="$size" -v t="$tolvane_us" -v r="$rg_us" 'BEGIN {

@@ -33,3 +33,7 @@ TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/page_reading_bench" --benchmark_co
 echo
 echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
 "$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
+
+echo
+echo "== Crawl of a generated site from nginx on 127.0.0.1: tolvane-cli site vs wget, httrack, Scrapy =="
+"$here/crawl/run-crawl-bench.sh" "$build"
