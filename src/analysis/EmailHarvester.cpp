@@ -37,10 +37,47 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
     EmailPattern::ForEach(text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
 }
 
+namespace {
+constexpr std::size_t kFileBatch = 16;
+}
+
+void EmailHarvester::FeedFile(std::string_view chunk) {
+    currentChunk_ = chunk;
+    fileScanner_.Feed(chunk);
+    // The batch points into the chunk, which the caller reuses after this returns.
+    ReportPendingFileAddresses();
+    currentChunk_ = {};
+}
+
+void EmailHarvester::EndFile() {
+    fileScanner_.Finish();
+    ReportPendingFileAddresses();
+}
+
 void EmailHarvester::ReportFileAddress(std::string_view address) {
     if (!HasKnownTld(address) || !EmailFiltersAccept(address)) return;
-    if (!foundEmails_.Add(address)) return;
-    sink_.AddResultRow(ResultRow{std::string(address), {}, context_.location, {}});
+    const std::uint64_t hash = FoldedHash(address);
+    pendingFileAddresses_.push_back(PendingAddress{address, hash});
+    // Only an address inside the caller's chunk stays valid until the batch is reported; one
+    // that spans two chunks lives in the scanner's own buffer, which changes on, so it and the
+    // batch before it are reported now.
+    const bool inChunk =
+        address.data() >= currentChunk_.data() &&
+        address.data() + address.size() <= currentChunk_.data() + currentChunk_.size();
+    if (!inChunk || pendingFileAddresses_.size() == kFileBatch) {
+        ReportPendingFileAddresses();
+    } else {
+        foundEmails_.Prefetch(hash);
+    }
+}
+
+void EmailHarvester::ReportPendingFileAddresses() {
+    for (const PendingAddress& address : pendingFileAddresses_) {
+        if (foundEmails_.Add(address.text, address.hash)) {
+            sink_.AddResultRow(ResultRow{std::string(address.text), {}, context_.location, {}});
+        }
+    }
+    pendingFileAddresses_.clear();
 }
 
 void EmailHarvester::ReportPageEmails(std::string_view title, std::string_view location) {

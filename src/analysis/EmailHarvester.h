@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "analysis/EmailFilters.h"
 #include "analysis/EmailStreamScanner.h"
@@ -33,8 +35,8 @@ class EmailHarvester {
 
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
     // EndFile. Reports like ExtractEmails in FileSearch mode.
-    void FeedFile(std::string_view chunk) { fileScanner_.Feed(chunk); }
-    void EndFile() { fileScanner_.Finish(); }
+    void FeedFile(std::string_view chunk);
+    void EndFile();
 
     // A mailto link met while the page is read; `afterPrefix` is the link text after "mailto:".
     void HandleMailtoLink(std::string_view afterPrefix, std::string_view caption);
@@ -45,6 +47,14 @@ class EmailHarvester {
 
   private:
     void ReportFileAddress(std::string_view address);
+    void ReportPendingFileAddresses();
+
+    // Accepted addresses of a file waiting to be checked against FoundEmails in one batch,
+    // with their hashes (their memory is fetched ahead); they stay in order of occurrence.
+    struct PendingAddress {
+        std::string_view text;
+        std::uint64_t hash;
+    };
 
     const EmailFilterOptions& options_;
     const SortedStringList& tldList_;
@@ -53,6 +63,8 @@ class EmailHarvester {
     const PageContext& context_;
     SortedStringList pageEmails_;
     EmailStreamScanner fileScanner_;
+    std::vector<PendingAddress> pendingFileAddresses_;
+    std::string_view currentChunk_;
     bool contentAccepted_ = true;
 };
 

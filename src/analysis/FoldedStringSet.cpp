@@ -74,9 +74,16 @@ bool FoldedStringSet::Contains(std::string_view text) const {
 }
 
 bool FoldedStringSet::Add(std::string_view text) {
+    return Add(text, FoldedHash(text));
+}
+
+void FoldedStringSet::Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[HomeSlot(hash, slots_.size())]);
+}
+
+bool FoldedStringSet::Add(std::string_view text, std::uint64_t hash) {
     // Grow at a load of 0.7: linear probing stays short and the table small.
     if ((count_ + 1) * 10 > slots_.size() * 7) Grow();
-    std::uint64_t hash = FoldedHash(text);
     std::uint64_t& slot = slots_[FindSlot(text, hash)];
     if (slot != 0) return false;
     slot = HashTag(hash) | (Store(text) + 1);

@@ -25,6 +25,11 @@ class FoldedStringSet {
 
     // Adds the text unless an equal one is present; returns whether it was added.
     bool Add(std::string_view text);
+    // Add with the text's FoldedHash already known.
+    bool Add(std::string_view text, std::uint64_t hash);
+    // Starts loading the table memory that a text of this hash will need, so that a batch of
+    // look-ups waits for memory once rather than once each.
+    void Prefetch(std::uint64_t hash) const;
     bool Contains(std::string_view text) const;
     void Clear();
     std::size_t Count() const { return count_; }

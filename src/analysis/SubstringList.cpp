@@ -43,6 +43,17 @@ SubstringList::SubstringList(std::vector<std::string> entries) : entries_(std::m
             ++next;
         bucketStart_[byte] = static_cast<std::uint32_t>(next);
     }
+    firstPairs_.assign(65536 / 64, 0);
+    for (const std::string& entry : folded_) {
+        auto first = static_cast<unsigned char>(entry[0]);
+        if (entry.size() == 1) {
+            oneByteEntries_.set(first);
+            continue;
+        }
+        const unsigned pair =
+            (static_cast<unsigned>(first) << 8) | static_cast<unsigned char>(entry[1]);
+        firstPairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    }
 }
 
 SubstringList::SubstringList(std::initializer_list<std::string_view> entries)
@@ -53,6 +64,11 @@ bool SubstringList::AnyOccursIn(std::string_view text) const {
     if (folded_.empty()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto first = UpperCaseByte(static_cast<unsigned char>(text[i]));
+        if (oneByteEntries_[first]) return true;
+        if (i + 1 == text.size() ||
+            !HasFirstPair(first, UpperCaseByte(static_cast<unsigned char>(text[i + 1])))) {
+            continue;
+        }
         for (std::uint32_t e = bucketStart_[first]; e < bucketStart_[first + 1]; ++e) {
             if (FoldedMatchAt(text, i, folded_[e])) return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ class SubstringList {
     // byte b are folded_[bucketStart_[b]] up to folded_[bucketStart_[b + 1]].
     std::vector<std::string> folded_;
     std::array<std::uint32_t, 257> bucketStart_{};
+    // A quick refusal: the first one or two folded bytes of every entry. Positions of a text
+    // where no entry begins are passed over without looking at the entries.
+    std::bitset<256> oneByteEntries_;
+    std::vector<std::uint64_t> firstPairs_;  // 65,536 bits, one per pair of bytes
+    bool HasFirstPair(unsigned char a, unsigned char b) const {
+        const unsigned pair = (static_cast<unsigned>(a) << 8) | b;
+        return (firstPairs_[pair >> 6] >> (pair & 63)) & 1u;
+    }
 };
 
 }  // namespace tolvane

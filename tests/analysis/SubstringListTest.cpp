@@ -20,6 +20,18 @@ TEST(SubstringList, FindsAnyEntryAnywhereIgnoringAsciiCase) {
         EXPECT_EQ(list.AnyOccursIn(row.text), row.found) << row.text;
 }
 
+TEST(SubstringList, EntriesAtTheEndOfTheTextAndOneByteEntriesAreFound) {
+    const SubstringList pairs{"ab", "Zq"};
+    EXPECT_TRUE(pairs.AnyOccursIn("xxAB"));
+    EXPECT_TRUE(pairs.AnyOccursIn("zQ"));
+    EXPECT_FALSE(pairs.AnyOccursIn("xxa"));
+    EXPECT_FALSE(pairs.AnyOccursIn("b a"));
+    const SubstringList single{"-"};
+    EXPECT_TRUE(single.AnyOccursIn("mailer-daemon"));
+    EXPECT_TRUE(single.AnyOccursIn("-"));
+    EXPECT_FALSE(single.AnyOccursIn("mailer.daemon"));
+}
+
 TEST(SubstringList, EmptyListAndEmptyEntriesNeverMatch) {
     EXPECT_FALSE(SubstringList().AnyOccursIn("anything"));
     EXPECT_FALSE(SubstringList({"", ""}).AnyOccursIn("anything"));

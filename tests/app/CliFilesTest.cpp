@@ -1,33 +1,13 @@
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "app/CliRunner.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs tolvane-cli with the arguments (already shell-quoted) from the fixture folder.
-CliRun RunCli(const std::string& arguments) {
-    std::string command = std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" +
-                          TOLVANE_CLI_PATH + "' " + arguments + " 2>&1";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.out.append(chunk.data(), got);
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using tolvane::testing::CliRun;
+using tolvane::testing::RunCli;
 
 TEST(CliFiles, PrintsNewAddressesAsCsvInOrderOfDiscovery) {
     CliRun run = RunCli("files contacts.txt more.txt 'image with space.bin'");

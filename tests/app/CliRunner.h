@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace tolvane::testing {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// Runs tolvane-cli with the arguments (already shell-quoted) in the fixture folder
+// tests/data/cli.
+inline CliRun RunCli(const std::string& arguments) {
+    std::string command = std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" +
+                          TOLVANE_CLI_PATH + "' " + arguments + " 2>&1";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
+        run.out.append(chunk.data(), got);
+    }
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace tolvane::testing
