@@ -166,6 +166,9 @@ class Tokenizer {
     const char* DataState(const char* p, const char* end);
     const char* RcdataState(const char* p, const char* end);
     const char* RawtextState(const char* p, const char* end);
+    // The body shared by the RAWTEXT and script data states: text up to "<", which switches to
+    // lessThanState.
+    const char* TextUntilLessThan(const char* p, const char* end, State lessThanState);
     const char* PlaintextState(const char* p, const char* end);
     const char* TextLessThanSignState(const char* p, const char* end, State self, State endTagOpen);
     const char* TextEndTagOpenState(const char* p, const char* end, State self, State endTagName);

@@ -15,19 +15,7 @@ constexpr bool EndsDoubleEscapeName(char c) {
 
 // 13.2.5.4 Script data state
 const char* Tokenizer::ScriptDataState(const char* p, const char* end) {
-    if (p == end) {
-        EmitEndOfFile();
-        return p;
-    }
-    const char* stop = FindAnyOf2(p, end, '<', '\0');
-    EmitCharacters(p, stop);
-    if (stop == end) return stop;
-    if (*stop == '<') {
-        state_ = State::ScriptDataLessThanSign;
-    } else {
-        EmitReplacementCharacter();
-    }
-    return stop + 1;
+    return TextUntilLessThan(p, end, State::ScriptDataLessThanSign);
 }
 
 // 13.2.5.15 Script data less-than sign state

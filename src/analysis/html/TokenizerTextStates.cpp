@@ -44,8 +44,7 @@ const char* Tokenizer::RcdataState(const char* p, const char* end) {
     return stop + 1;
 }
 
-// 13.2.5.3 RAWTEXT state
-const char* Tokenizer::RawtextState(const char* p, const char* end) {
+const char* Tokenizer::TextUntilLessThan(const char* p, const char* end, State lessThanState) {
     if (p == end) {
         EmitEndOfFile();
         return p;
@@ -54,11 +53,16 @@ const char* Tokenizer::RawtextState(const char* p, const char* end) {
     EmitCharacters(p, stop);
     if (stop == end) return stop;
     if (*stop == '<') {
-        state_ = State::RawtextLessThanSign;
+        state_ = lessThanState;
     } else {
         EmitReplacementCharacter();
     }
     return stop + 1;
+}
+
+// 13.2.5.3 RAWTEXT state
+const char* Tokenizer::RawtextState(const char* p, const char* end) {
+    return TextUntilLessThan(p, end, State::RawtextLessThanSign);
 }
 
 // 13.2.5.5 PLAINTEXT state
