@@ -20,6 +20,9 @@ enum class ClearAnswer { Yes, No, Cancel };
 // What the buttons and tab pages show: Idle (also after a finished search), Running, Paused.
 enum class RunState { Idle, Running, Paused };
 
+// The diagnostic labels of the window's internal page.
+enum class DiagnosticLabel { ThreadActivity, Threads, RowCount };
+
 // The option fields of the window as they stand now. The names in brackets are the window's
 // field names, which are also the keys of the settings file.
 struct SearchOptions {
@@ -94,6 +97,8 @@ class SearchView {
     virtual void SetStatusText(int panel, const std::string& text) = 0;
     virtual void SetRunState(RunState state) = 0;
     virtual void SetRecentAddresses(const std::vector<std::string>& addresses) = 0;
+    // Texts for the internal page; a view without one ignores them.
+    virtual void ShowDiagnostic(DiagnosticLabel, const std::string&) {}
 };
 
 }  // namespace tolvane

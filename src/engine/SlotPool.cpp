@@ -85,6 +85,7 @@ void SlotPool::HeaderCheck(int slotIndex, int status, std::string_view contentTy
 }
 
 void SlotPool::CheckStalled() {
+    if (stallCheckListener_) stallCheckListener_(BusyCount());
     const std::uint32_t now = clock_.NowTicks();
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];

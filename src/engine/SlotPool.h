@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class SlotPool {
     void PauseSlots();
     // Clears the busy marks of the slots in use, as a seeding does before it queues.
     void ResetBusyMarks();
+    // Called at every stall check with the number of transfers, before anything is aborted.
+    void SetStallCheckListener(std::function<void(int busyCount)> listener) {
+        stallCheckListener_ = std::move(listener);
+    }
     void SetStallTimerActive(bool active) { stallTimer_->SetActive(active); }
     bool StallTimerActive() const { return stallTimer_->Active(); }
 
@@ -70,6 +75,7 @@ class SlotPool {
     const MillisecondClock& clock_;
     std::vector<FetchSlot> slots_;
     std::unique_ptr<RepeatingTimer> stallTimer_;
+    std::function<void(int)> stallCheckListener_;
     int maxThreads_ = 10;
     std::uint32_t requestTimeoutMs_ = 60000;
     SortedStringList linkQueue_;

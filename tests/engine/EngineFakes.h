@@ -155,6 +155,9 @@ class FakeView : public SearchView {
     void SetRecentAddresses(const std::vector<std::string>& addresses) override {
         recent = addresses;
     }
+    void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override {
+        diagnostics[label] = text;
+    }
 
     SearchOptions options;
     std::vector<std::string> warnings;
@@ -162,6 +165,7 @@ class FakeView : public SearchView {
     std::map<int, std::string> status;
     std::vector<RunState> runStates;
     std::vector<std::string> recent;
+    std::map<DiagnosticLabel, std::string> diagnostics;
     ClearAnswer clearAnswer = ClearAnswer::Yes;
     int clearQuestions = 0;
 };

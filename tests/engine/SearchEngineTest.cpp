@@ -168,6 +168,17 @@ TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcess
     EXPECT_EQ(network.requestLog.back(), "http://site.org/next.html");
 }
 
+TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
+    view.options.activeTab = SearchTab::List;
+    view.options.addressList = {"http://h.org/1", "http://h.org/2", "http://h.org/3"};
+    engine.StartSearch();
+    timers.timers[0]->Fire();
+    EXPECT_EQ(view.diagnostics[DiagnosticLabel::ThreadActivity], "aktivno3tredova");
+    network.Client(1).Serve(200, "text/plain", "a@h.org b@h.org");
+    EXPECT_EQ(view.diagnostics[DiagnosticLabel::Threads], "Threads:2");
+    EXPECT_EQ(view.diagnostics[DiagnosticLabel::RowCount], "2");
+}
+
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
     view.options.timeoutSeconds = 5;
     clock.now = 0xFFFFFF00u;
