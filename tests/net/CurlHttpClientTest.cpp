@@ -352,8 +352,8 @@ TEST_F(CurlHttpClientTest, FollowsFiveRedirectionsAndReportsTheSixth) {
         EXPECT_EQ(client->Body(), row.body);
         EXPECT_EQ(client->Url(), url);
 
-        const auto& requests = server_.Requests();
         const int followed = std::min(row.redirections, 5);
+        const auto& requests = server_.Requests(before + followed + 1);
         ASSERT_EQ(requests.size(), before + followed + 1);
         for (int hop = 0; hop <= followed; ++hop) {
             EXPECT_EQ(requests[before + hop].Target(),
@@ -371,7 +371,7 @@ TEST_F(CurlHttpClientTest, RedirectionToUnusableLocationFails) {
         ASSERT_TRUE(Fetch(*client, server_.Url("/goto?to=" + QueryValue(location)), slot));
         ExpectOneRequest(slot, std::nullopt);
         EXPECT_EQ(client->Body(), "");
-        EXPECT_EQ(server_.Requests().size(), before + 1);
+        EXPECT_EQ(server_.Requests(before + 1).size(), before + 1);
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
                                                                      : "text/plain")});
         EXPECT_EQ(client->Body(), row.body);
 
-        const auto& requests = server_.Requests();
+        const auto& requests = server_.Requests(before + row.hops.size());
         ASSERT_EQ(requests.size(), before + row.hops.size());
         const std::string ours = BasicAuthorization(kSiteUser, row.password);
         for (std::size_t i = 0; i < row.hops.size(); ++i) {
@@ -493,7 +493,7 @@ TEST_F(CurlHttpClientTest, ProxyCredentialsGoOnlyToTheProxy) {
     const std::string url = server_.Url("/ok?tag=proxied", "localhost");
     ASSERT_TRUE(Fetch(*proxied, url, 1));
     EXPECT_EQ(proxied->Body(), "ok proxied");  // the proxy answers itself
-    const auto& proxyRequests = proxy.Requests();
+    const auto& proxyRequests = proxy.Requests(1);
     ASSERT_EQ(proxyRequests.size(), 1u);
     EXPECT_EQ(proxyRequests[0].Target(), url);
     EXPECT_TRUE(proxyRequests[0].Header("Proxy-Authorization") ==
@@ -505,7 +505,7 @@ TEST_F(CurlHttpClientTest, ProxyCredentialsGoOnlyToTheProxy) {
     auto direct = NewClient(2, options);
     ASSERT_TRUE(Fetch(*direct, server_.Url("/ok?tag=direct"), 2));
     EXPECT_EQ(direct->Body(), "ok direct");
-    const auto& requests = server_.Requests();
+    const auto& requests = server_.Requests(1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].Header("Proxy-Authorization").has_value());
     EXPECT_EQ(proxy.Requests().size(), 1u);
@@ -609,7 +609,7 @@ TEST_F(CurlHttpClientTest, HttpsNeedsATrustedCertificate) {
     ASSERT_TRUE(Fetch(*untrusting, tlsServer.Url("/ok?tag=tls", "127.0.0.1", "https"), 2));
     ExpectOneRequest(2, std::nullopt);
     EXPECT_EQ(untrusting->Body(), "");
-    EXPECT_EQ(tlsServer.Requests().size(), 1u);
+    EXPECT_EQ(tlsServer.Requests(1).size(), 1u);
 }
 
 // Through a proxy's tunnel the proxy gets the proxy credentials and nothing of the request's
@@ -629,7 +629,7 @@ TEST_F(CurlHttpClientTest, ProxyTunnelCarriesOnlyTheProxyCredentials) {
     ASSERT_TRUE(Fetch(*client, tlsServer.Url("/ok?tag=tunnel", "localhost", "https")));
     EXPECT_EQ(client->Body(), "ok tunnel");
 
-    const auto& tunnels = proxy.Requests();
+    const auto& tunnels = proxy.Requests(1);
     ASSERT_EQ(tunnels.size(), 1u);
     EXPECT_EQ(tunnels[0].line,
               "CONNECT localhost:" + std::to_string(tlsServer.Port()) + " HTTP/1.1");
@@ -639,7 +639,7 @@ TEST_F(CurlHttpClientTest, ProxyTunnelCarriesOnlyTheProxyCredentials) {
     for (const char* absent : {"Cookie", "Accept", "Authorization"}) {
         EXPECT_FALSE(tunnels[0].Header(absent).has_value()) << absent;
     }
-    const auto& requests = tlsServer.Requests();
+    const auto& requests = tlsServer.Requests(1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Header("Cookie"), "session=abc123");
     EXPECT_EQ(requests[0].Header("Accept"),
