@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/BuiltinLists.h"
-#include "analysis/EmailHarvester.h"
-#include "analysis/EmailPattern.h"
+#include "analysis/email/EmailHarvester.h"
+#include "analysis/email/EmailPattern.h"
+#include "analysis/lists/BuiltinLists.h"
 #include "sources/FileScan.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/PageCharset.h"
+#include "analysis/charset/PageCharset.h"
 #include "analysis/html/PageReader.h"
 #include "analysis/html/PageTextReader.h"
 #include "analysis/html/Tokenizer.h"

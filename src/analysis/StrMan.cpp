@@ -34,13 +34,6 @@ std::size_t FindFrom(std::string_view needle, std::string_view haystack, std::si
     return std::string_view::npos;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::size_t PosFrom(std::string_view substring, std::string_view text, std::ptrdiff_t start,

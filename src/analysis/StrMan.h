@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/Ascii.h"
+
 // Byte-string helpers shared by the whole search logic. Positions are 1-based; 0 means
 // "not found". Comparisons that ignore letter case fold the ASCII letters only (the text is
 // UTF-8, so no other single byte is a letter).
@@ -21,10 +23,6 @@ class ByteSet {
   private:
     std::bitset<256> bits_;
 };
-
-inline unsigned char UpperCaseByte(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
 
 std::size_t PosFrom(std::string_view substring, std::string_view text, std::ptrdiff_t start,
                     bool ignoreCase);

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/BuiltinLists.h"
-#include "analysis/EmailHarvester.h"
+#include "analysis/email/EmailHarvester.h"
+#include "analysis/lists/BuiltinLists.h"
 #include "app/CliArguments.h"
 #include "app/CrawlRun.h"
 #include "app/RowPrinter.h"

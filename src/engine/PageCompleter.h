@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/EmailHarvester.h"
-#include "analysis/LinkAdmission.h"
-#include "analysis/PageContentFilter.h"
 #include "analysis/PageContext.h"
+#include "analysis/email/EmailHarvester.h"
+#include "analysis/html/PageContentFilter.h"
 #include "analysis/html/PageReader.h"
+#include "analysis/links/LinkAdmission.h"
 #include "engine/SearchView.h"
 #include "engine/SlotPool.h"
 #include "results/ResultList.h"

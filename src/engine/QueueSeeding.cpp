@@ -1,6 +1,6 @@
 // What each web search puts into the queue when it starts or continues.
 #include "analysis/StrMan.h"
-#include "analysis/UrlParts.h"
+#include "analysis/links/UrlParts.h"
 #include "engine/SearchEngine.h"
 
 namespace tolvane {

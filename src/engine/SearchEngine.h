@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/LinkAdmission.h"
 #include "analysis/SearchMode.h"
+#include "analysis/links/LinkAdmission.h"
 #include "engine/EngineTime.h"
 #include "engine/HttpClient.h"
 #include "engine/PageCompleter.h"

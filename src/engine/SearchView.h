@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/EmailFilters.h"
-#include "analysis/PageContentFilter.h"
-#include "analysis/SubstringList.h"
+#include "analysis/email/EmailFilters.h"
+#include "analysis/html/PageContentFilter.h"
+#include "analysis/lists/SubstringList.h"
 
 namespace tolvane {
 

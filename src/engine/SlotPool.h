@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/FoldedStringSet.h"
-#include "analysis/SortedStringList.h"
+#include "analysis/lists/FoldedStringSet.h"
+#include "analysis/lists/SortedStringList.h"
 #include "engine/EngineTime.h"
 #include "engine/HttpClient.h"
 

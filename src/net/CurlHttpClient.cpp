@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/Ascii.h"
 #include "net/EventQueue.h"
 
 namespace tolvane {
@@ -17,30 +18,6 @@ constexpr int kMaxRedirects = 5;
 // connection can serve the next hop; past this much it is cheaper to close the connection.
 constexpr std::size_t kMaxDiscardedBody = 64 * 1024;
 constexpr long kReceiveBufferSize = 64 * 1024;
-
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-std::string_view TrimWhitespace(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Text that cannot end a header line early: it may go into a request header.
 bool FitsInHeader(std::string_view text) {
@@ -58,10 +35,10 @@ bool OffersBasicOrDigest(std::string_view value) {
     std::size_t start = 0;
     while (start <= value.size()) {
         const std::size_t comma = value.find(',', start);
-        const std::string_view piece = TrimWhitespace(value.substr(
+        const std::string_view piece = TrimAsciiWhitespace(value.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         const std::string_view scheme = piece.substr(0, piece.find_first_of(" \t="));
-        if (EqualsIgnoreAsciiCase(scheme, "basic") || EqualsIgnoreAsciiCase(scheme, "digest")) {
+        if (EqualsIgnoringAsciiCase(scheme, "basic") || EqualsIgnoringAsciiCase(scheme, "digest")) {
             return true;
         }
         if (comma == std::string_view::npos) break;
@@ -207,7 +184,7 @@ bool CurlHttpClient::StartHop(UrlHandle url) {
                          options_.mayReceiveCredentials && options_.mayReceiveCredentials(host);
     challengeAnswered_ = false;
     const bool sendCookie =
-        !options_.cookie.empty() && EqualsIgnoreAsciiCase(host, options_.cookieHost);
+        !options_.cookie.empty() && EqualsIgnoringAsciiCase(host, options_.cookieHost);
 
     curl_easy_setopt(easy_, CURLOPT_CURLU, url.get());
     hopUrl_ = std::move(url);
@@ -276,20 +253,20 @@ void CurlHttpClient::ReadHeaderLine(std::string_view line) {
         return;
     }
     if (headerBlockEnded_) return;  // trailers of a chunked body
-    const std::string_view trimmed = TrimWhitespace(line);
+    const std::string_view trimmed = TrimAsciiWhitespace(line);
     if (trimmed.empty()) {
         EndHeaderBlock();
         return;
     }
     const std::size_t colon = trimmed.find(':');
     if (colon == std::string_view::npos) return;
-    const std::string_view name = TrimWhitespace(trimmed.substr(0, colon));
-    const std::string_view value = TrimWhitespace(trimmed.substr(colon + 1));
-    if (EqualsIgnoreAsciiCase(name, "content-type")) {
-        contentType_ = AsciiLower(value);
-    } else if (EqualsIgnoreAsciiCase(name, "location")) {
+    const std::string_view name = TrimAsciiWhitespace(trimmed.substr(0, colon));
+    const std::string_view value = TrimAsciiWhitespace(trimmed.substr(colon + 1));
+    if (EqualsIgnoringAsciiCase(name, "content-type")) {
+        contentType_ = AsciiLowered(value);
+    } else if (EqualsIgnoringAsciiCase(name, "location")) {
         location_ = value;
-    } else if (EqualsIgnoreAsciiCase(name, "www-authenticate")) {
+    } else if (EqualsIgnoringAsciiCase(name, "www-authenticate")) {
         offersKnownAuth_ = offersKnownAuth_ || OffersBasicOrDigest(value);
     }
 }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/FoldedStringSet.h"
 #include "analysis/ResultRow.h"
+#include "analysis/lists/FoldedStringSet.h"
 
 namespace tolvane {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "analysis/EmailHarvester.h"
 #include "analysis/PageContext.h"
+#include "analysis/email/EmailHarvester.h"
 
 namespace tolvane {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysis/BuiltinLists.h"
-#include "analysis/EmailHarvester.h"
+#include "analysis/email/EmailHarvester.h"
+#include "analysis/lists/BuiltinLists.h"
 
 namespace tolvane {
 namespace {

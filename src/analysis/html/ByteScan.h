@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/Ascii.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,22 +31,6 @@ class ByteTable {
 constexpr bool IsHtmlWhitespace(char c) {
     return c == '\t' || c == '\n' || c == '\f' || c == ' ';
 }
-constexpr bool IsAsciiUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-constexpr bool IsAsciiAlpha(char c) {
-    return IsAsciiUpper(c) || (c >= 'a' && c <= 'z');
-}
-constexpr bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-constexpr bool IsAsciiAlphanumeric(char c) {
-    return IsAsciiAlpha(c) || IsAsciiDigit(c);
-}
-constexpr char ToAsciiLower(char c) {
-    return IsAsciiUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 // Appends [begin, end). The (pointer, count) overload of append takes a much shorter path than
 // the iterator overload.
 inline void AppendRange(std::string& out, const char* begin, const char* end) {

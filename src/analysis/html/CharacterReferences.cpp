@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/Ascii.h"
+
 namespace tolvane::html {
 
 namespace {
@@ -44,10 +46,6 @@ constexpr bool IsSortedByBytes() {
 }
 static_assert(IsSortedByBytes(), "the generated table must be sorted by name bytes");
 
-constexpr bool IsNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // The row of [lo, hi) whose name is exactly `name`, or null; one binary search.
 const NamedReference* FindExact(const NamedReference* lo, const NamedReference* hi,
                                 std::string_view name) {
@@ -71,7 +69,7 @@ NamedReferenceMatch MatchNamedReference(std::string_view text) {
     // Most references are written in full, "&name;". As ";" only ends a name, such a name from
     // the table is the longest match and no longer one can follow.
     std::size_t run = 0;
-    while (run < text.size() && IsNameByte(text[run]))
+    while (run < text.size() && IsAsciiAlphanumeric(text[run]))
         ++run;
     if (run < text.size() && text[run] == ';') {
         if (const NamedReference* row = FindExact(lo, hi, text.substr(0, run + 1))) {

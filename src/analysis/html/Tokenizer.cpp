@@ -24,8 +24,6 @@ constexpr std::array<char, 256> MakeAllBytes() {
 }
 constexpr std::array<char, 256> kAllBytes = MakeAllBytes();
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
 // The longest lookahead a state needs: "&", a 32-byte reference name and the byte after it. A
 // carried tail is joined with this many bytes of the next chunk, so the run that follows always
 // ends past the carried bytes when the chunk is longer.

@@ -7,13 +7,6 @@ namespace tolvane::html {
 
 namespace {
 
-constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Above every code point, so that long runs of digits cannot overflow.
 constexpr std::uint32_t kBeyondUnicode = 0x110000;
 

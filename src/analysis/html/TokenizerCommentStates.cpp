@@ -4,12 +4,6 @@
 
 namespace tolvane::html {
 
-namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-}  // namespace
-
 // 13.2.5.41 Bogus comment state
 const char* Tokenizer::BogusCommentState(const char* p, const char* end) {
     if (p == end) {

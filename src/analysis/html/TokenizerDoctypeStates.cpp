@@ -8,8 +8,6 @@ namespace tolvane::html {
 
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
 constexpr ByteTable kEndsDoctypeName{"\t\n\f >\0"sv};
 
 const char* SkipWhitespace(const char* p, const char* end) {

@@ -14,8 +14,6 @@ namespace tolvane::html {
 
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
 constexpr ByteTable kEndsUnquotedValue{"\t\n\f &>\0"sv};
 
 // Byte classes of tag and attribute names: part of the name, a capital to fold, or an end.

@@ -1,0 +1,104 @@
+#include "analysis/email/EmailHarvester.h"
+
+#include "analysis/email/EmailPattern.h"
+#include "analysis/email/MailtoAddress.h"
+#include "analysis/lists/BuiltinLists.h"
+
+namespace tolvane {
+
+EmailHarvester::EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
+                               FoldedStringSet& foundEmails, ResultSink& sink,
+                               const PageContext& context)
+    : options_(options),
+      tldList_(tldList),
+      foundEmails_(foundEmails),
+      sink_(sink),
+      context_(context),
+      fileScanner_([this](std::string_view address) { ReportFileAddress(address); }) {
+}
+
+bool EmailHarvester::EmailFiltersAccept(std::string_view address) const {
+    return tolvane::EmailFiltersAccept(options_.CurrentEmailFilters(), address);
+}
+
+bool EmailHarvester::HasKnownTld(std::string_view address) const {
+    return tolvane::HasKnownTld(tldList_, address);
+}
+
+void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
+    pageEmails_.Clear();
+    // A file's candidates are reported one by one and never read as a list, so only a page
+    // collects them (a large file would otherwise fill the list for nothing).
+    if (mode == SearchMode::FileSearch) {
+        FeedFile(text);
+        EndFile();
+        return;
+    }
+    EmailPattern::ForEach(text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
+}
+
+namespace {
+constexpr std::size_t kFileBatch = 16;
+}
+
+void EmailHarvester::FeedFile(std::string_view chunk) {
+    currentChunk_ = chunk;
+    fileScanner_.Feed(chunk);
+    // The batch points into the chunk, which the caller reuses after this returns.
+    ReportPendingFileAddresses();
+    currentChunk_ = {};
+}
+
+void EmailHarvester::EndFile() {
+    fileScanner_.Finish();
+    ReportPendingFileAddresses();
+}
+
+void EmailHarvester::ReportFileAddress(std::string_view address) {
+    if (!HasKnownTld(address) || !EmailFiltersAccept(address)) return;
+    const std::uint64_t hash = FoldedHash(address);
+    pendingFileAddresses_.push_back(PendingAddress{address, hash});
+    // Only an address inside the caller's chunk stays valid until the batch is reported; one
+    // that spans two chunks lives in the scanner's own buffer, which changes on, so it and the
+    // batch before it are reported now.
+    const bool inChunk =
+        address.data() >= currentChunk_.data() &&
+        address.data() + address.size() <= currentChunk_.data() + currentChunk_.size();
+    if (!inChunk || pendingFileAddresses_.size() == kFileBatch) {
+        ReportPendingFileAddresses();
+    } else {
+        foundEmails_.Prefetch(hash);
+    }
+}
+
+void EmailHarvester::ReportPendingFileAddresses() {
+    for (const PendingAddress& address : pendingFileAddresses_) {
+        if (foundEmails_.Add(address.text, address.hash)) {
+            sink_.AddResultRow(ResultRow{std::string(address.text), {}, context_.location, {}});
+        }
+    }
+    pendingFileAddresses_.clear();
+}
+
+void EmailHarvester::ReportPageEmails(std::string_view title, std::string_view location) {
+    for (auto it = pageEmails_.begin(); it != pageEmails_.end();) {
+        it = (EmailFiltersAccept(*it) && HasKnownTld(*it)) ? std::next(it) : pageEmails_.Erase(it);
+    }
+    for (const std::string& address : pageEmails_) {
+        if (contentAccepted_ && !foundEmails_.Contains(address)) {
+            sink_.AddResultRow(ResultRow{address, std::string(title), std::string(location), {}});
+        }
+        foundEmails_.Add(address);
+    }
+}
+
+void EmailHarvester::HandleMailtoLink(std::string_view afterPrefix, std::string_view caption) {
+    std::optional<std::string> address = MailtoAddress(afterPrefix);
+    if (!address || foundEmails_.Contains(*address)) return;
+    if (!EmailFiltersAccept(*address) || !contentAccepted_) return;
+    sink_.AddResultRow(
+        ResultRow{*address, context_.title, context_.location, std::string(caption)});
+    foundEmails_.Add(*address);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "analysis/PageContext.h"
+#include "analysis/ResultRow.h"
+#include "analysis/SearchMode.h"
+#include "analysis/email/EmailFilters.h"
+#include "analysis/email/EmailStreamScanner.h"
+#include "analysis/lists/FoldedStringSet.h"
+#include "analysis/lists/SortedStringList.h"
+
+namespace tolvane {
+
+// Turns the addresses found in a page or a file into result rows: filters, the top-level label
+// test and the memory of what was reported (FoundEmails), which all paths share so an address is
+// reported once per results list.
+class EmailHarvester {
+  public:
+    EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
+                   FoldedStringSet& foundEmails, ResultSink& sink, const PageContext& context);
+
+    // The content filter's verdict for the page being analysed; a refused page reports nothing.
+    void SetContentVerdict(bool accepted) { contentAccepted_ = accepted; }
+
+    // Scans a page's text into PageEmails. In FileSearch mode each new accepted address is
+    // reported at once instead, in order of occurrence, with the context's location.
+    void ExtractEmails(std::string_view text, SearchMode mode);
+
+    // The rest of a page's pass: filters and label test over PageEmails, then one row per new
+    // address in ascending order.
+    void ReportPageEmails(std::string_view title, std::string_view location);
+
+    // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
+    // EndFile. Reports like ExtractEmails in FileSearch mode.
+    void FeedFile(std::string_view chunk);
+    void EndFile();
+
+    // A mailto link met while the page is read; `afterPrefix` is the link text after "mailto:".
+    void HandleMailtoLink(std::string_view afterPrefix, std::string_view caption);
+
+    bool EmailFiltersAccept(std::string_view address) const;
+    bool HasKnownTld(std::string_view address) const;
+    const SortedStringList& PageEmails() const { return pageEmails_; }
+
+  private:
+    void ReportFileAddress(std::string_view address);
+    void ReportPendingFileAddresses();
+
+    // Accepted addresses of a file waiting to be checked against FoundEmails in one batch,
+    // with their hashes (their memory is fetched ahead); they stay in order of occurrence.
+    struct PendingAddress {
+        std::string_view text;
+        std::uint64_t hash;
+    };
+
+    const EmailFilterOptions& options_;
+    const SortedStringList& tldList_;
+    FoldedStringSet& foundEmails_;
+    ResultSink& sink_;
+    const PageContext& context_;
+    SortedStringList pageEmails_;
+    EmailStreamScanner fileScanner_;
+    std::vector<PendingAddress> pendingFileAddresses_;
+    std::string_view currentChunk_;
+    bool contentAccepted_ = true;
+};
+
+}  // namespace tolvane

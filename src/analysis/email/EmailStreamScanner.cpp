@@ -1,0 +1,48 @@
+#include "analysis/email/EmailStreamScanner.h"
+
+#include "analysis/email/EmailPattern.h"
+
+namespace tolvane {
+
+namespace {
+
+// Whether the byte can be part of an address: [_a-zA-Z0-9.-] or "@".
+bool CanBeInAddress(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == '@';
+}
+
+}  // namespace
+
+void EmailStreamScanner::ScanSegment(std::string_view segment) {
+    EmailPattern::ForEach(segment, [&](EmailMatch match) { onAddress_(match.In(segment)); });
+}
+
+void EmailStreamScanner::Feed(std::string_view chunk) {
+    if (!pending_.empty()) {
+        // Complete the pending tail up to the chunk's first separator.
+        std::size_t first = 0;
+        while (first < chunk.size() && CanBeInAddress(chunk[first]))
+            ++first;
+        if (first == chunk.size()) {
+            pending_.append(chunk);
+            return;
+        }
+        pending_.append(chunk.substr(0, first + 1));
+        ScanSegment(pending_);
+        pending_.clear();
+        chunk.remove_prefix(first + 1);
+    }
+    std::size_t cut = chunk.size();
+    while (cut > 0 && CanBeInAddress(chunk[cut - 1]))
+        --cut;
+    ScanSegment(chunk.substr(0, cut));
+    pending_.assign(chunk.substr(cut));
+}
+
+void EmailStreamScanner::Finish() {
+    ScanSegment(pending_);
+    pending_.clear();
+}
+
+}  // namespace tolvane

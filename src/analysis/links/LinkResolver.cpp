@@ -1,0 +1,102 @@
+#include "analysis/links/LinkResolver.h"
+
+#include <vector>
+
+#include "analysis/StrMan.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// A link is absolute when it starts with a protocol of at most five letters (ftp, http,
+// https). A "://" further on belongs to an address carried in the query of a relative link.
+// The separator is searched as written: "http:\\host" has none, which counts as near the start.
+bool IsAbsoluteLink(std::string_view target) {
+    if (SplitUrl(target).protocol.empty()) return false;
+    return PosFrom("://", target, 1, false) <= 6;
+}
+
+// The 1-based position of the last occurrence of `marker` when it lies at position 6 or later,
+// else 0: an engine's own address at the start of the link does not count as embedded.
+std::size_t EmbeddedPosition(std::string_view text, std::string_view marker) {
+    std::size_t at = text.rfind(marker);
+    return at != npos && at + 1 >= 6 ? at + 1 : 0;
+}
+
+}  // namespace
+
+PageLinkResolver::PageLinkResolver(std::string_view page) : page_(page) {
+    const UrlParts parts = SplitUrl(page);
+    protocol_ = parts.protocol;
+    folder_ = parts.path;
+    // "http://h/a/b" names the folder b: a last segment without a dot is read as a folder.
+    if (!parts.document.empty() && parts.document.find('.') == npos) {
+        folder_ += parts.document + "/";
+    }
+    origin_ = parts.protocol + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port);
+}
+
+std::string PageLinkResolver::Normalise(std::string_view target) const {
+    std::string link = Resolve(target);
+    if (link.find(' ') != std::string::npos) link = ReplaceAll(" ", "%20", link, false);
+    std::size_t fragment = link.find('#');
+    if (fragment != std::string::npos) link.resize(fragment);
+    return link;
+}
+
+std::string PageLinkResolver::Resolve(std::string_view target) const {
+    if (target.empty()) return {};
+    if (target.front() == '#') return page_;
+    if (ContainsIgnoringCase(target, "mailto:")) return std::string(target);
+    if (IsAbsoluteLink(target)) return std::string(target);
+
+    if (target.starts_with("//")) return protocol_ + ":" + std::string(target);
+    if (target.starts_with('/')) return origin_ + std::string(target);
+    if (!target.starts_with('.')) return origin_ + folder_ + std::string(target);
+    if (target.starts_with("./")) return origin_ + folder_ + std::string(target.substr(2));
+    if (target.starts_with("..")) {
+        std::size_t steps = CountParentSteps(target);
+        return origin_ + TrimPath(folder_, steps) + CopyFrom(target, steps * 3 + 1);
+    }
+    // ".hidden", "." and the like name nothing that can be fetched.
+    return {};
+}
+
+std::string NormaliseLink(std::string_view page, std::string_view target) {
+    return PageLinkResolver(page).Normalise(target);
+}
+
+std::string ResolveLink(std::string_view page, std::string_view target) {
+    return PageLinkResolver(page).Resolve(target);
+}
+
+std::string TrimPath(std::string_view path, std::size_t n) {
+    static const ByteSet slash("/");
+    std::vector<std::string> segments;
+    SplitWords(path, slash, segments);
+    std::string result = "/";
+    for (std::size_t i = 0; i + n < segments.size(); ++i) {
+        result += segments[i];
+        result += '/';
+    }
+    return result;
+}
+
+std::size_t CountParentSteps(std::string_view target) {
+    std::size_t last = target.rfind("../");
+    return last == npos ? 0 : (last + 3) / 3;
+}
+
+std::string CleanEngineLink(std::string_view address) {
+    const std::string decoded = ReplaceAll(" ", "%20", UrlDecode(address), false);
+    const std::size_t plain = EmbeddedPosition(decoded, "http://");
+    const std::size_t secure = EmbeddedPosition(decoded, "https://");
+    if (plain == 0 && secure == 0) return std::string(address);
+    // The later embedded address is the innermost redirect target.
+    if (secure > plain) return "https://" + CopyFrom(decoded, secure + 8);
+    return "http://" + CopyFrom(decoded, plain + 7);
+}
+
+}  // namespace tolvane
