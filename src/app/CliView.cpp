@@ -12,7 +12,7 @@ void CliView::ShowFinished(const std::string&) {
     if (onFinished_) onFinished_();
 }
 
-void CliView::SetStatusText(int, const std::string&) {
+void CliView::SetStatusText(StatusPanel, const std::string&) {
     PrintStatus(false);
 }
 

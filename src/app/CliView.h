@@ -38,7 +38,7 @@ class CliView : public SearchView {
     // A command-line run starts with no results, so the question never comes; keep them.
     ClearAnswer AskClearResults() override { return ClearAnswer::No; }
     void ShowFinished(const std::string& message) override;
-    void SetStatusText(int panel, const std::string& text) override;
+    void SetStatusText(StatusPanel panel, const std::string& text) override;
     void SetRunState(RunState) override {}
     void SetRecentAddresses(const std::vector<std::string>&) override {}
 

@@ -38,8 +38,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
     view.SetCountsSource([&engine, &results] {
-        SlotPool& pool = engine.Pool();
-        return CrawlCounts{pool.VisitedLinks().Count(), pool.LinkQueue().Count(), pool.BusyCount(),
+        const CrawlProgress progress = engine.Progress();
+        return CrawlCounts{progress.pages, progress.queued, progress.busy,
                            results.FoundEmails().Count()};
     });
     view.SetOnFinished([] { QCoreApplication::quit(); });

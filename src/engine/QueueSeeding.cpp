@@ -1,5 +1,6 @@
 // What each web search puts into the queue when it starts or continues.
 #include "analysis/StrMan.h"
+#include "analysis/links/QueueEntry.h"
 #include "analysis/links/UrlParts.h"
 #include "engine/SearchEngine.h"
 
@@ -16,23 +17,24 @@ std::vector<std::string> UrlWords(const std::string& field) {
 
 }  // namespace
 
-void SearchEngine::Seed(SearchMode mode, bool start, const std::vector<std::string>& addresses,
-                        bool takeUrlFilter) {
+void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::string>& addresses,
+                        UrlFilterUse urlFilterUse) {
     mode_ = mode;
     pool_.ResetBusyMarks();
     pool_.SetPaused(false);
-    if (start) {
+    if (step == SeedStep::Start) {
         pool_.VisitedLinks().Clear();
-        pool_.LinkQueue().Clear();
+        pool_.Queue().Clear();
+        memoryNoticeShown_ = false;
         pool_.StartHosts().Clear();
         for (const std::string& address : addresses) {
-            pool_.LinkQueue().Add("0!" + address);
+            pool_.Queue().PutBack(MakeQueueEntry(0, address));
             if (mode != SearchMode::KeywordSearch) pool_.StartHosts().Add(SplitUrl(address).host);
         }
         UrlFilter& filter = rules_.urlFilter;
         filter.mustContain.clear();
         filter.mustNotContain.clear();
-        if (takeUrlFilter) {
+        if (urlFilterUse == UrlFilterUse::Apply) {
             const SearchOptions& options = view_.Options();
             filter.mustContain = UrlWords(options.urlMustContain);
             filter.mustNotContain = UrlWords(options.urlMustNotContain);
@@ -40,24 +42,35 @@ void SearchEngine::Seed(SearchMode mode, bool start, const std::vector<std::stri
             filter.mustNotContainAll = options.urlMustNotContainAll;
         }
     } else if (!pool_.LastDispatched().empty()) {
-        pool_.LinkQueue().Add(pool_.LastDispatched());
+        pool_.Queue().PutBack(pool_.LastDispatched());
     }
     pool_.DispatchQueue();
     pool_.SetStallTimerActive(true);
 }
 
-void SearchEngine::SeedSite(bool start) {
+namespace {
+
+UrlFilterUse UrlFilterUseOf(bool checked) {
+    return checked ? UrlFilterUse::Apply : UrlFilterUse::Ignore;
+}
+
+}  // namespace
+
+void SearchEngine::SeedSite(SeedStep step) {
     // The fragment of the starting address is not fetched.
-    Seed(SearchMode::SiteSearch, start, {TextBefore("#", view_.Options().startingUrl)}, true);
+    Seed(SearchMode::SiteSearch, step, {TextBefore("#", view_.Options().startingUrl)},
+         UrlFilterUse::Apply);
 }
 
-void SearchEngine::SeedKeywords(bool start) {
-    Seed(SearchMode::KeywordSearch, start, resultPages_, view_.Options().keywordUsesUrlFilter);
+void SearchEngine::SeedKeywords(SeedStep step) {
+    Seed(SearchMode::KeywordSearch, step, resultPages_,
+         UrlFilterUseOf(view_.Options().keywordUsesUrlFilter));
 }
 
-void SearchEngine::SeedList(bool start) {
+void SearchEngine::SeedList(SeedStep step) {
     const SearchOptions& options = view_.Options();
-    Seed(SearchMode::ListSearch, start, options.addressList, options.listUsesUrlFilter);
+    Seed(SearchMode::ListSearch, step, options.addressList,
+         UrlFilterUseOf(options.listUsesUrlFilter));
 }
 
 }  // namespace tolvane

@@ -105,7 +105,7 @@ void SearchEngine::StartSearch() {
             rules_.limits = CrawlLimits{options.siteDepthItem - 1, options.siteDepthItem == 0,
                                         options.externalDepthItem, options.processExternal};
             RememberStartingAddress(options.startingUrl);
-            SeedSite(true);
+            SeedSite(SeedStep::Start);
             break;
         case SearchTab::Keywords: {
             KeywordQuery query = buildKeywordQuery_ ? buildKeywordQuery_() : KeywordQuery{};
@@ -113,7 +113,7 @@ void SearchEngine::StartSearch() {
             rules_.ignoreWords = SubstringList(std::move(query.ignoreWords));
             rules_.limits.depthLimit = options.keywordDepthItem + 1;
             rules_.limits.unlimited = false;
-            SeedKeywords(true);
+            SeedKeywords(SeedStep::Start);
             // A query that gives no result page has nothing to fetch: it ends at once.
             nothingToFetch = resultPages_.empty();
             break;
@@ -121,7 +121,7 @@ void SearchEngine::StartSearch() {
         case SearchTab::List:
             rules_.limits.depthLimit = options.listDepthItem - 1;
             rules_.limits.unlimited = options.listDepthItem == 0;
-            SeedList(true);
+            SeedList(SeedStep::Start);
             break;
         case SearchTab::Files:
             // The local file search runs elsewhere; the web engine has nothing to fetch.
@@ -145,13 +145,13 @@ void SearchEngine::ContinueSearch() {
     ApplySlotLimits();
     switch (mode_) {
         case SearchMode::SiteSearch:
-            SeedSite(false);
+            SeedSite(SeedStep::Resume);
             break;
         case SearchMode::KeywordSearch:
-            SeedKeywords(false);
+            SeedKeywords(SeedStep::Resume);
             break;
         case SearchMode::ListSearch:
-            SeedList(false);
+            SeedList(SeedStep::Resume);
             break;
         case SearchMode::FileSearch:
             break;

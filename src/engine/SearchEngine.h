@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,27 +30,42 @@ struct KeywordQuery {
     std::vector<std::string> ignoreWords;
 };
 
+// How far a search has come: the addresses handed to a download, the entries still queued and
+// the downloads in progress.
+struct CrawlProgress {
+    std::size_t pages = 0;
+    std::size_t queued = 0;
+    int busy = 0;
+};
+
+// What the engine may spend: the queue and the visited addresses together stay within
+// listMemoryBytes, so that a site that generates links without end cannot take all the memory.
+struct EngineLimits {
+    std::size_t listMemoryBytes = std::size_t{1} << 30;
+};
+
+// Whether a seeding starts a search afresh or resumes a paused one.
+enum class SeedStep { Start, Resume };
+// Whether a seeding takes the site tab's URL filter for the search.
+enum class UrlFilterUse { Apply, Ignore };
+
 // One search from Start to its end: the checks, the crawl limits, the queue seeding, the fetch
 // slots, the completion of every page, pause, continue and the end-of-search notice. Everything
 // runs on one thread; the HTTP clients report through the event loop.
 class SearchEngine : private HttpClientObserver {
   public:
     static constexpr const char* kFinishedMessage = "Searching for E-mails has been finished!";
+    static constexpr const char* kListMemoryMessage =
+        "The crawl has reached its memory limit: new links are no longer followed.";
 
     SearchEngine(SearchView& view, ResultList& results, HttpClientFactory& clients,
-                 TimerFactory& timers, const MillisecondClock& clock);
+                 TimerFactory& timers, const MillisecondClock& clock, EngineLimits limits = {});
 
     // The Start button.
     void StartSearch();
     // The second button: "Stop/Pause" while running, "Continue" while paused.
     void PauseSearch();
     void ContinueSearch();
-
-    bool ValidateStart();
-    bool AskClearResults();
-    void SeedSite(bool start);
-    void SeedKeywords(bool start);
-    void SeedList(bool start);
 
     void SetCapturedCookie(CapturedCookie cookie) { capturedCookie_ = std::move(cookie); }
     // Builds a keyword search's result pages from the keyword tab; none is set until the
@@ -59,29 +75,46 @@ class SearchEngine : private HttpClientObserver {
     }
 
     SearchMode Mode() const { return mode_; }
+    bool Paused() const { return pool_.Paused(); }
     const CrawlLimits& Limits() const { return rules_.limits; }
     int FinishCount() const { return finishCount_; }
     std::uint32_t AutoSaveTick() const { return autoSaveTick_; }
     const std::vector<std::string>& RecentAddresses() const { return recentAddresses_; }
-    SlotPool& Pool() { return pool_; }
     const PageContext& Context() const { return completer_.Context(); }
+    CrawlProgress Progress() const;
+    // The queue and the visited addresses, for the diagnostic dumps.
+    const LinkQueue& Queue() const { return pool_.Queue(); }
+    const SortedStringList& VisitedLinks() const { return pool_.VisitedLinks(); }
 
   private:
+    friend class SearchEngineTestPeer;
+
     void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) override;
     void OnRequestDone(int slotIndex) override;
 
+    bool ValidateStart();
+    bool AskClearResults();
+    void SeedSite(SeedStep step);
+    void SeedKeywords(SeedStep step);
+    void SeedList(SeedStep step);
     void ConfigureSlots();
     void ApplySlotLimits();
+    void CompleteSlot(FetchSlot& slot);
+    void DispatchOrFinish();
     void FinishSearch();
     void RememberStartingAddress(const std::string& address);
     // Seeding common to the three web modes.
-    void Seed(SearchMode mode, bool start, const std::vector<std::string>& addresses,
-              bool takeUrlFilter);
+    void Seed(SearchMode mode, SeedStep step, const std::vector<std::string>& addresses,
+              UrlFilterUse urlFilterUse);
     void RefreshAdmissionRules();
+    // Gives the queue the room the visited addresses leave of the budget; tells the view once
+    // when links were dropped for it.
+    void KeepListsWithinBudget();
 
     SearchView& view_;
     ResultList& results_;
     const MillisecondClock& clock_;
+    const EngineLimits engineLimits_;
     SortedStringList tldList_;
     SortedStringList binaryExtensions_;
     SlotPool pool_;
@@ -95,6 +128,7 @@ class SearchEngine : private HttpClientObserver {
     CapturedCookie capturedCookie_;
     std::function<KeywordQuery()> buildKeywordQuery_;
     std::vector<std::string> resultPages_;
+    bool memoryNoticeShown_ = false;
 };
 
 }  // namespace tolvane

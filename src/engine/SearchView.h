@@ -20,6 +20,9 @@ enum class ClearAnswer { Yes, No, Cancel };
 // What the buttons and tab pages show: Idle (also after a finished search), Running, Paused.
 enum class RunState { Idle, Running, Paused };
 
+// The panels of the status bar, left to right.
+enum class StatusPanel { Location = 0, Emails = 1, Pages = 2 };
+
 // The diagnostic labels of the window's internal page.
 enum class DiagnosticLabel { ThreadActivity, Threads, RowCount };
 
@@ -93,12 +96,18 @@ class SearchView {
     virtual ClearAnswer AskClearResults() = 0;
     // The end-of-search notice, titled "Tolvane E-mail finder".
     virtual void ShowFinished(const std::string& message) = 0;
-    // Status-bar panels: 0 the page location, 1 "E-mails: ", 2 "Pages: ".
-    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    // Location: the page location; Emails: "E-mails: " and the count; Pages: "Pages: " and the
+    // count.
+    virtual void SetStatusText(StatusPanel panel, const std::string& text) = 0;
     virtual void SetRunState(RunState state) = 0;
     virtual void SetRecentAddresses(const std::vector<std::string>& addresses) = 0;
     // Texts for the internal page; a view without one ignores them.
     virtual void ShowDiagnostic(DiagnosticLabel, const std::string&) {}
+    // Something the user should hear of that does not stop the search: a page dropped because
+    // it could not be processed, a limit reached.
+    virtual void ShowNotice(const std::string&) {}
+    // The search cannot go on; its end follows at once.
+    virtual void ShowFailure(const std::string&) {}
 };
 
 }  // namespace tolvane

@@ -1,24 +1,11 @@
 #include "engine/SlotPool.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "analysis/StrMan.h"
+#include "analysis/links/QueueEntry.h"
 
 namespace tolvane {
-
-int EntryDepth(std::string_view entry) {
-    std::size_t bang = entry.find('!');
-    std::string_view digits = entry.substr(0, bang);
-    int depth = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), depth);
-    return depth;
-}
-
-std::string_view EntryAddress(std::string_view entry) {
-    std::size_t bang = entry.find('!');
-    return bang == std::string_view::npos ? std::string_view() : entry.substr(bang + 1);
-}
 
 SlotPool::SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
                    const MillisecondClock& clock, TimerFactory& timers)
@@ -101,7 +88,7 @@ void SlotPool::PauseSlots() {
     paused_ = true;
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
-        if (slot.busy) linkQueue_.Add(std::to_string(slot.depth) + "!" + slot.client->Url());
+        if (slot.busy) linkQueue_.PutBack(MakeQueueEntry(slot.depth, slot.client->Url()));
         AbortSlot(slot);
     }
     stallTimer_->SetActive(false);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/links/LinkQueue.h"
 #include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
 #include "engine/EngineTime.h"
@@ -23,9 +24,8 @@ struct FetchSlot {
     std::string contentType;      // of the final response, lower case; empty until its header
 };
 
-// The 30 downloads and the queue they work from. Entries of LinkQueue are a depth in decimal,
-// "!" and an address, sorted as text (so depth 1 comes before 10, which comes before 2);
-// DispatchQueue always takes the first. Only the first MaxThreads slots are used.
+// The 30 downloads and the queue they work from. DispatchQueue always takes the queue's first
+// entry (see LinkQueue). Only the first MaxThreads slots are used.
 class SlotPool {
   public:
     static constexpr int kSlotCount = 30;
@@ -61,8 +61,10 @@ class SlotPool {
     FetchSlot& Slot(int slotIndex) { return slots_.at(static_cast<std::size_t>(slotIndex - 1)); }
     int MaxThreads() const { return maxThreads_; }
 
-    SortedStringList& LinkQueue() { return linkQueue_; }
+    LinkQueue& Queue() { return linkQueue_; }
+    const LinkQueue& Queue() const { return linkQueue_; }
     SortedStringList& VisitedLinks() { return visitedLinks_; }
+    const SortedStringList& VisitedLinks() const { return visitedLinks_; }
     const std::string& LastDispatched() const { return lastDispatched_; }
     FoldedStringSet& StartHosts() { return startHosts_; }
     bool Paused() const { return paused_; }
@@ -78,16 +80,11 @@ class SlotPool {
     std::function<void(int)> stallCheckListener_;
     int maxThreads_ = 10;
     std::uint32_t requestTimeoutMs_ = 60000;
-    SortedStringList linkQueue_;
+    LinkQueue linkQueue_;
     SortedStringList visitedLinks_;
     std::string lastDispatched_;
     FoldedStringSet startHosts_;
     bool paused_ = false;
 };
-
-// The depth written before the first "!" of a queue entry (0 when there is none).
-int EntryDepth(std::string_view entry);
-// The address after the first "!" of a queue entry.
-std::string_view EntryAddress(std::string_view entry);
 
 }  // namespace tolvane

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 for the command-line tests; prints the port it got, then serves
-until it is killed.   serve_folder.py FOLDER
+until it is killed.   serve_folder.py FOLDER [--log FILE]
+
+With --log, the path of every request is appended to FILE, one per line, before it is answered.
 
 The path /stall.html is not a file: it sends the start of a page and then nothing more, for the
 time-out of a crawl to end it."""
 import functools
 import http.server
 import sys
+import threading
 import time
+
+LOG = None
+LOG_LOCK = threading.Lock()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -15,6 +21,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        if LOG is not None:
+            with LOG_LOCK:
+                LOG.write(self.path + "\n")
+                LOG.flush()
         if self.path != "/stall.html":
             return super().do_GET()
         self.send_response(200)
@@ -27,6 +37,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
+    global LOG
+    if len(sys.argv) == 4 and sys.argv[2] == "--log":
+        LOG = open(sys.argv[3], "a", encoding="utf-8")
     handler = functools.partial(QuietHandler, directory=sys.argv[1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     print(server.server_address[1], flush=True)

@@ -150,7 +150,10 @@ class FakeView : public SearchView {
         return clearAnswer;
     }
     void ShowFinished(const std::string& message) override { finished.push_back(message); }
-    void SetStatusText(int panel, const std::string& text) override { status[panel] = text; }
+    void SetStatusText(StatusPanel panel, const std::string& text) override {
+        if (onStatus) onStatus(panel, text);
+        status[panel] = text;
+    }
     void SetRunState(RunState state) override { runStates.push_back(state); }
     void SetRecentAddresses(const std::vector<std::string>& addresses) override {
         recent = addresses;
@@ -158,11 +161,17 @@ class FakeView : public SearchView {
     void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override {
         diagnostics[label] = text;
     }
+    void ShowNotice(const std::string& message) override { notices.push_back(message); }
+    void ShowFailure(const std::string& message) override { failures.push_back(message); }
 
     SearchOptions options;
     std::vector<std::string> warnings;
     std::vector<std::string> finished;
-    std::map<int, std::string> status;
+    std::map<StatusPanel, std::string> status;
+    // Called before each status text is kept; a test may throw from it.
+    std::function<void(StatusPanel, const std::string&)> onStatus;
+    std::vector<std::string> notices;
+    std::vector<std::string> failures;
     std::vector<RunState> runStates;
     std::vector<std::string> recent;
     std::map<DiagnosticLabel, std::string> diagnostics;

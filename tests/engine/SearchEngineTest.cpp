@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFakes.h"
+#include "engine/SearchEngineTestPeer.h"
 
 namespace tolvane {
 namespace {
@@ -51,6 +52,7 @@ class SearchEngineTest : public ::testing::Test {
     FakeTimers timers;
     FakeClock clock;
     SearchEngine engine{view, results, network, timers, clock};
+    SearchEngineTestPeer peer{engine};
 };
 
 TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
@@ -74,9 +76,9 @@ TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
     EXPECT_EQ(results.Rows()[0],
               (ResultRow{"Boss@Site.org", "Home", "http://site.org/", "The boss"}));
     EXPECT_EQ(view.finished, (std::vector<std::string>{SearchEngine::kFinishedMessage}));
-    EXPECT_EQ(view.status[0], "http://site.org/b.html");
-    EXPECT_EQ(view.status[1], "E-mails: 3");
-    EXPECT_EQ(view.status[2], "Pages: 3");
+    EXPECT_EQ(view.status[StatusPanel::Location], "http://site.org/b.html");
+    EXPECT_EQ(view.status[StatusPanel::Emails], "E-mails: 3");
+    EXPECT_EQ(view.status[StatusPanel::Pages], "Pages: 3");
     EXPECT_EQ(engine.FinishCount(), 1);
 
     // A late completion runs the end again but shows no second notice.
@@ -90,11 +92,11 @@ TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
     view.options.activeTab = SearchTab::List;
     view.options.addressList = {"http://h.org/"};
     engine.StartSearch();
-    SortedStringList& queue = engine.Pool().LinkQueue();
-    queue.Add("2!http://h.org/two");
-    queue.Add("10!http://h.org/ten");
-    queue.Add("1!http://h.org/one");
-    queue.Add("1!HTTP://H.ORG/ONE");  // differs in letter case only: dropped
+    LinkQueue& queue = peer.Pool().Queue();
+    queue.Add(2, "http://h.org/two");
+    queue.Add(10, "http://h.org/ten");
+    queue.Add(1, "http://h.org/one");
+    queue.Add(1, "HTTP://H.ORG/ONE");  // differs in letter case only: dropped
     EXPECT_EQ(queue.Count(), 3u);
     network.Client(1).Serve(200, "text/html", "");
     network.Client(1).Serve(200, "text/html", "");
@@ -112,10 +114,10 @@ TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore
         view.options.addressList.push_back("http://h.org/" + std::to_string(i));
     engine.StartSearch();
     EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(engine.Pool().LinkQueue().Count(), 7u);
+    EXPECT_EQ(engine.Progress().queued, 7u);
     network.Client(2).Serve(200, "text/html", "<a href='x'>x</a>");
     EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(engine.Pool().LinkQueue().Count(), 6u) << "a depth-1 link is not queued at depth 0";
+    EXPECT_EQ(engine.Progress().queued, 6u) << "a depth-1 link is not queued at depth 0";
     for (int round = 0; round < 20 && !network.BusySlots().empty(); ++round) {
         network.Client(network.BusySlots().front()).Serve(200, "text/plain", "");
     }
@@ -201,9 +203,9 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
                             "<a href=a>a</a><a href=b>b</a><a href=c>c</a><a href=d>d</a>");
     EXPECT_EQ(network.BusySlots().size(), 4u);
     engine.PauseSearch();
-    EXPECT_TRUE(engine.Pool().Paused());
+    EXPECT_TRUE(engine.Paused());
     EXPECT_FALSE(timers.timers[0]->Active());
-    EXPECT_EQ(Entries(engine.Pool().LinkQueue()),
+    EXPECT_EQ(Entries(engine.Queue().Entries()),
               (std::vector<std::string>{"1!http://h.org/a", "1!http://h.org/b", "1!http://h.org/c",
                                         "1!http://h.org/d"}));
     const std::size_t requestsBefore = network.requestLog.size();
@@ -213,11 +215,11 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
     EXPECT_TRUE(view.finished.empty());
 
     engine.ContinueSearch();
-    EXPECT_FALSE(engine.Pool().Paused());
+    EXPECT_FALSE(engine.Paused());
     EXPECT_TRUE(timers.timers[0]->Active());
     // The four put back, plus the last dispatched entry (d), which is already among them.
     EXPECT_EQ(network.BusySlots().size(), 4u);
-    EXPECT_TRUE(engine.Pool().LinkQueue().Empty());
+    EXPECT_TRUE(engine.Queue().Empty());
 }
 
 TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsNothing) {
@@ -228,8 +230,8 @@ TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsN
     engine.PauseSearch();
     network.DeliverAborted();
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"paused@site.org"}));
-    EXPECT_TRUE(engine.Pool().LinkQueue().Contains("1!http://site.org/later.html"));
-    EXPECT_TRUE(engine.Pool().LinkQueue().Contains("0!http://site.org/"));
+    EXPECT_TRUE(engine.Queue().Contains("1!http://site.org/later.html"));
+    EXPECT_TRUE(engine.Queue().Contains("0!http://site.org/"));
     EXPECT_TRUE(network.BusySlots().empty());
     EXPECT_TRUE(view.finished.empty());
 }
@@ -250,7 +252,7 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
     for (const Row& row : rows) {
         view.warnings.clear();
         view.options.startingUrl = row.typed;
-        EXPECT_EQ(engine.ValidateStart(), row.valid) << row.typed;
+        EXPECT_EQ(peer.ValidateStart(), row.valid) << row.typed;
         EXPECT_EQ(view.options.startingUrl, row.shown);
         EXPECT_EQ(view.warnings.size(), row.valid ? 0u : 1u);
     }
@@ -260,24 +262,24 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
 TEST_F(SearchEngineTest, ValidateStartChecksTheOtherTabs) {
     view.options.activeTab = SearchTab::List;
     view.options.addressList = {"HTTP://upper.org/", "no address"};
-    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart());
     EXPECT_EQ(view.warnings.back(),
               "List of Addresses to search is empty,or does not contain any valid URL address!");
     view.options.addressList.push_back("http://ok.org/");
-    EXPECT_TRUE(engine.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart());
 
     view.options.activeTab = SearchTab::Keywords;
-    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart());
     EXPECT_EQ(view.warnings.back(), "Please enter some keywords!");
     view.options.keywordAnyWords = " ";  // only blanks is not empty
-    EXPECT_TRUE(engine.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart());
 
     view.options.activeTab = SearchTab::Files;
-    EXPECT_FALSE(engine.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart());
     EXPECT_EQ(view.warnings.back(), "List of files to search is empty!");
 
     view.options.activeTab = SearchTab::Options;
-    EXPECT_TRUE(engine.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart());
 }
 
 TEST_F(SearchEngineTest, CancelOnClearQuestionStartsNothing) {
@@ -352,7 +354,7 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartHostsAndPercentEscapesDecodedFor
     EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials("start.test"))
         << "all 30 clients are configured";
     EXPECT_EQ(network.Client(2).Url(), "http://Start.test/aA%20b");
-    EXPECT_TRUE(engine.Pool().VisitedLinks().Contains("http://Start.test/a%41 b"));
+    EXPECT_TRUE(engine.VisitedLinks().Contains("http://Start.test/a%41 b"));
 }
 
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
@@ -368,7 +370,7 @@ TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     engine.StartSearch();
     network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
     EXPECT_EQ(network.requestLog.back(), "http://h.org/keep.html");
-    EXPECT_FALSE(engine.Pool().VisitedLinks().Contains("http://h.org/drop.html"));
+    EXPECT_FALSE(engine.VisitedLinks().Contains("http://h.org/drop.html"));
 }
 
 TEST_F(SearchEngineTest, TextScanStopsAtAZeroByteButLinksAreReadFromTheWholeBody) {
@@ -399,6 +401,73 @@ TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
     EXPECT_TRUE(results.Rows().empty());
     ServePage("http://site.org/n.html", "Plumbing! c@site.org");
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"c@site.org"}));
+}
+
+TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth) {
+    view.options.maxThreads = 1;
+    view.options.siteDepthItem = 4;  // depth 3 at most
+    engine.StartSearch();
+    ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
+    // As if c.html had been found deep in the site before its turn came.
+    peer.Pool().Queue().Add(5, "http://site.org/c.html");
+    // a.html finds b.html at depth 2 (queued at 1 already) and c.html at depth 2 (queued at 5).
+    ServePage("http://site.org/a.html", "<a href='b.html'>b</a><a href='c.html'>c</a>");
+    EXPECT_EQ(Entries(engine.Queue().Entries()),
+              (std::vector<std::string>{"2!http://site.org/c.html"}));
+    ServePage("http://site.org/b.html", "");
+    // Fetched at depth 2, c.html's links (depth 3) are still within the limit.
+    ServePage("http://site.org/c.html", "<a href='d.html'>d</a>");
+    ServePage("http://site.org/d.html", "");
+    EXPECT_EQ(network.requestLog,
+              (std::vector<std::string>{"http://site.org/", "http://site.org/a.html",
+                                        "http://site.org/b.html", "http://site.org/c.html",
+                                        "http://site.org/d.html"}));
+    EXPECT_EQ(view.finished.size(), 1u);
+}
+
+TEST_F(SearchEngineTest, APageWhoseProcessingFailsIsDroppedAndTheSearchGoesOn) {
+    view.options.maxThreads = 1;
+    view.onStatus = [](StatusPanel panel, const std::string& text) {
+        if (panel == StatusPanel::Location && text == "http://site.org/a.html") {
+            throw std::bad_alloc();
+        }
+    };
+    engine.StartSearch();
+    ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
+    ServePage("http://site.org/a.html", "lost@site.org");
+    ServePage("http://site.org/b.html", "kept@site.org");
+    EXPECT_EQ(view.notices,
+              (std::vector<std::string>{"Page dropped (out of memory): http://site.org/a.html"}));
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"kept@site.org"}));
+    EXPECT_EQ(view.finished.size(), 1u);
+    EXPECT_TRUE(network.BusySlots().empty());
+}
+
+// A site whose every page links to a new page: the lists' budget ends the crawl.
+class SpiderTrapTest : public SearchEngineTest {
+  protected:
+    SearchEngine trapped{view, results, network, timers, clock, EngineLimits{64 * 1024}};
+};
+
+TEST_F(SpiderTrapTest, ListsStopGrowingAtTheirBudgetAndTheSearchEndsNormally) {
+    view.options.maxThreads = 2;
+    trapped.StartSearch();
+    int served = 0;
+    for (; served < 5000 && !network.BusySlots().empty(); ++served) {
+        testing::FakeClient& client = network.Client(network.BusySlots().front());
+        std::string page;
+        for (int i = 0; i < 20; ++i)
+            page += "<a href='/day/" + std::to_string(served * 20 + i) + "'>next</a>";
+        client.Serve(200, "text/html", page);
+    }
+    EXPECT_LT(served, 5000) << "the crawl ended by itself";
+    EXPECT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.notices, (std::vector<std::string>{SearchEngine::kListMemoryMessage}));
+    const SortedStringList& visited = trapped.VisitedLinks();
+    EXPECT_LE(
+        ApproximateListMemory(visited.Count(), visited.TextBytes()) + trapped.Queue().MemoryBytes(),
+        64u * 1024 + 4096)
+        << "within the budget, give or take the entries a pause puts back";
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ bool UrlFilterAccepts(const UrlFilter& filter, std::string_view address) {
 void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryExtensions,
                     std::string_view pageAddress, int pageDepth,
                     const std::vector<std::string>& pageLinks, const SortedStringList& visitedLinks,
-                    SortedStringList& linkQueue) {
+                    LinkQueue& linkQueue) {
     const PageLinkResolver resolver(pageAddress);
     std::vector<std::string> addresses;
     addresses.reserve(pageLinks.size());
@@ -116,6 +116,7 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
         }
         if (rules.mode == SearchMode::KeywordSearch) {
             address = CleanEngineLink(address);
+            if (visitedLinks.Contains(address)) continue;
             if (rules.ignoreWords.AnyOccursIn(address)) continue;
             if (rules.siteText.size() > 3 && !ContainsIgnoringCase(address, rules.siteText))
                 continue;
@@ -125,12 +126,12 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
 
         if (!external) {
             if (depth > rules.limits.depthLimit && !rules.limits.unlimited) continue;
-            linkQueue.Add(std::to_string(depth) + "!" + address);
+            linkQueue.Add(depth, address);
         } else if (pageOnStartSite) {
             // A link that leaves the start site starts its own depth count.
-            linkQueue.Add("0!" + address);
+            linkQueue.Add(0, address);
         } else if (depth <= rules.limits.externalDepth) {
-            linkQueue.Add(std::to_string(depth) + "!" + address);
+            linkQueue.Add(depth, address);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/SearchMode.h"
+#include "analysis/links/LinkQueue.h"
 #include "analysis/lists/SortedStringList.h"
 #include "analysis/lists/SubstringList.h"
 
@@ -50,11 +51,11 @@ bool IsBinaryLink(const SortedStringList& binaryExtensions, std::string_view add
 int CountContainedWords(const std::vector<std::string>& words, std::string_view address);
 bool UrlFilterAccepts(const UrlFilter& filter, std::string_view address);
 
-// Queues the links of a fetched page that pass the admission tests, each as its depth, "!" and
-// its address. The page's links are the targets as written in the page, in document order.
+// Queues the links of a fetched page that pass the admission tests, each at its depth. The
+// page's links are the targets as written in the page, in document order.
 void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryExtensions,
                     std::string_view pageAddress, int pageDepth,
                     const std::vector<std::string>& pageLinks, const SortedStringList& visitedLinks,
-                    SortedStringList& linkQueue);
+                    LinkQueue& linkQueue);
 
 }  // namespace tolvane

@@ -59,6 +59,9 @@ class SortedStringList {
 
     // Adds the text unless an equal one is present; returns whether it was added.
     bool Add(std::string_view text);
+    // Adds the text unless an equal one is present; returns the entry equal to it, which stays
+    // where it is until it is removed.
+    const std::string* AddAndFind(std::string_view text);
     bool Contains(std::string_view text) const { return index_.Find(text) != nullptr; }
     // Removes the entry equal to the text; returns whether there was one.
     bool Remove(std::string_view text);
@@ -67,6 +70,8 @@ class SortedStringList {
     void Clear();
 
     std::size_t Count() const { return items_.size(); }
+    // The bytes of all entries' texts together.
+    std::size_t TextBytes() const { return textBytes_; }
     bool Empty() const { return items_.empty(); }
     const_iterator begin() const { return items_.begin(); }
     const_iterator end() const { return items_.end(); }
@@ -78,6 +83,7 @@ class SortedStringList {
 
     Container items_;
     FoldedStringIndex index_;
+    std::size_t textBytes_ = 0;
 };
 
 }  // namespace tolvane

@@ -15,9 +15,9 @@ class LinkAdmissionTest : public ::testing::Test {
   protected:
     std::vector<std::string> Admit(std::string_view page, int depth,
                                    const std::vector<std::string>& links) {
-        SortedStringList queue;
+        LinkQueue queue;
         AdmitPageLinks(rules, extensions, page, depth, links, visited, queue);
-        return Entries(queue);
+        return Entries(queue.Entries());
     }
 
     AdmissionRules rules = [] {
@@ -144,11 +144,16 @@ TEST_F(LinkAdmissionTest, KeywordSearchUnwrapsEngineLinksAndAppliesIgnoreWordsAn
     rules.limits = {2, false, 0, false};
     rules.ignoreWords = SubstringList{"engine.example"};
     rules.siteText = "shop";
-    visited.Add("http://target.org/shop");  // checked before unwrapping: still queued
     auto queued = Admit("http://engine.example/search?q=x", 0,
                         {"http://engine.example/url?q=http%3A%2F%2Ftarget.org%2Fshop",
                          "http://engine.example/prefs", "http://elsewhere.org/"});
     EXPECT_EQ(queued, (std::vector<std::string>{"1!http://target.org/shop"}));
+    // An address is fetched once per search, also when a result page wraps it.
+    visited.Add("http://target.org/shop");
+    queued = Admit("http://engine.example/search?q=y", 0,
+                   {"http://engine.example/url?q=http%3A%2F%2Ftarget.org%2Fshop",
+                    "http://engine.example/url?q=http%3A%2F%2Ftarget.org%2Fshop2"});
+    EXPECT_EQ(queued, (std::vector<std::string>{"1!http://target.org/shop2"}));
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "analysis/lists/FoldedStringSet.h"
+#include "analysis/lists/SortedStringList.h"
+
+namespace tolvane {
+
+// The links still to fetch: queue entries (see QueueEntry.h) kept in text order and taken from
+// the front, at most one per address (letter case ignored), so that no address is fetched twice
+// because it was found at two depths before its turn came. An address queued again at a smaller
+// depth moves to that depth; at the same or a greater depth it is not queued again.
+//
+// The queue also keeps to a memory limit: a page that generates links without end (a calendar,
+// a session id in every address) must not take all the memory. Past the limit new links are
+// dropped and counted.
+class LinkQueue {
+  public:
+    LinkQueue() = default;
+    LinkQueue(const LinkQueue&) = delete;
+    LinkQueue& operator=(const LinkQueue&) = delete;
+
+    // Queues the address at the depth under the rules above; returns whether the queue changed.
+    bool Add(int depth, std::string_view address);
+    // Puts a taken entry back (a request a pause interrupted, the entry Continue fetches again),
+    // whatever the memory limit says.
+    void PutBack(std::string_view entry);
+    // Removes and returns the first entry; the queue must not be empty.
+    std::string TakeFirst();
+    void Clear();
+
+    // Whether this very entry (depth and address) is queued.
+    bool Contains(std::string_view entry) const { return entries_.Contains(entry); }
+    bool ContainsAddress(std::string_view address) const;
+    std::size_t Count() const { return entries_.Count(); }
+    bool Empty() const { return entries_.Empty(); }
+    const SortedStringList& Entries() const { return entries_; }
+
+    // About how much memory the queue holds, in bytes.
+    std::size_t MemoryBytes() const;
+    void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+    // Links refused for memory since the last Clear().
+    std::size_t DroppedForMemory() const { return droppedForMemory_; }
+
+  private:
+    struct FoldedHasher {
+        std::size_t operator()(std::string_view text) const { return FoldedHash(text); }
+    };
+    struct FoldedEquality {
+        bool operator()(std::string_view a, std::string_view b) const { return FoldedEqual(a, b); }
+    };
+    void Insert(int depth, std::string_view address);
+
+    SortedStringList entries_;
+    // The address part of every entry, viewing the entry's own text (which never moves), to
+    // the entry.
+    std::unordered_map<std::string_view, const std::string*, FoldedHasher, FoldedEquality>
+        byAddress_;
+    std::size_t memoryLimit_ = static_cast<std::size_t>(-1);
+    std::size_t droppedForMemory_ = 0;
+};
+
+// About how much memory a sorted list of this many entries and text bytes holds: the text and,
+// per entry, the tree node, the string and the index slot.
+std::size_t ApproximateListMemory(std::size_t count, std::size_t textBytes);
+
+}  // namespace tolvane

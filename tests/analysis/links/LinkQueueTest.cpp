@@ -1,0 +1,95 @@
+#include "analysis/links/LinkQueue.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/links/QueueEntry.h"
+
+namespace tolvane {
+namespace {
+
+std::vector<std::string> Entries(const LinkQueue& queue) {
+    return std::vector<std::string>(queue.Entries().begin(), queue.Entries().end());
+}
+
+TEST(QueueEntry, MakesAndReadsTheTextForm) {
+    struct Row {
+        const char* entry;
+        int depth;
+        const char* address;
+    };
+    const Row rows[] = {
+        {"0!http://a.org/", 0, "http://a.org/"},
+        {"12!http://a.org/x!y", 12, "http://a.org/x!y"},  // only the first "!" separates
+        {"http://a.org/", 0, ""},                         // no "!": no address
+        {"x!http://a.org/", 0, "http://a.org/"},          // not a number: depth 0
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(EntryDepth(row.entry), row.depth) << row.entry;
+        EXPECT_EQ(EntryAddress(row.entry), row.address) << row.entry;
+    }
+    EXPECT_EQ(MakeQueueEntry(0, "http://a.org/"), "0!http://a.org/");
+    EXPECT_EQ(MakeQueueEntry(10, "http://a.org/x!y"), "10!http://a.org/x!y");
+    const std::string made = MakeQueueEntry(7, "http://b.org/");
+    EXPECT_EQ(EntryDepth(made), 7);
+    EXPECT_EQ(EntryAddress(made), "http://b.org/");
+}
+
+TEST(LinkQueue, KeepsOneEntryPerAddressAtItsSmallestDepth) {
+    LinkQueue queue;
+    EXPECT_TRUE(queue.Add(3, "http://a.org/x"));
+    EXPECT_FALSE(queue.Add(3, "http://a.org/x"));
+    EXPECT_FALSE(queue.Add(5, "HTTP://A.ORG/X")) << "a greater depth, letter case aside";
+    EXPECT_TRUE(queue.Add(1, "http://A.org/x")) << "a smaller depth moves the entry";
+    EXPECT_TRUE(queue.Add(2, "http://a.org/y"));
+    EXPECT_EQ(Entries(queue), (std::vector<std::string>{"1!http://A.org/x", "2!http://a.org/y"}));
+    EXPECT_TRUE(queue.ContainsAddress("http://a.org/X"));
+    EXPECT_FALSE(queue.Contains("3!http://a.org/x"));
+
+    EXPECT_EQ(queue.TakeFirst(), "1!http://A.org/x");
+    EXPECT_FALSE(queue.ContainsAddress("http://a.org/x"));
+    EXPECT_TRUE(queue.Add(4, "http://a.org/x")) << "once taken, the queue forgets the address";
+    EXPECT_EQ(queue.Count(), 2u);
+}
+
+TEST(LinkQueue, TakesEntriesInTextOrder) {
+    LinkQueue queue;
+    queue.Add(2, "http://h.org/two");
+    queue.Add(10, "http://h.org/ten");
+    queue.Add(1, "http://h.org/one");
+    std::vector<std::string> taken;
+    while (!queue.Empty())
+        taken.push_back(queue.TakeFirst());
+    EXPECT_EQ(taken, (std::vector<std::string>{"1!http://h.org/one", "10!http://h.org/ten",
+                                               "2!http://h.org/two"}));
+    EXPECT_EQ(queue.MemoryBytes(), 0u);
+}
+
+TEST(LinkQueue, PutBackIgnoresTheLimitAndKeepsTheSmallerDepth) {
+    LinkQueue queue;
+    queue.SetMemoryLimit(0);
+    EXPECT_FALSE(queue.Add(0, "http://a.org/"));
+    queue.PutBack("2!http://a.org/back");
+    queue.PutBack("1!http://a.org/back");
+    queue.PutBack("3!http://a.org/back");
+    EXPECT_EQ(Entries(queue), (std::vector<std::string>{"1!http://a.org/back"}));
+}
+
+TEST(LinkQueue, DropsNewLinksPastItsMemoryLimitAndCountsThem) {
+    LinkQueue queue;
+    queue.SetMemoryLimit(4096);
+    int added = 0;
+    for (int i = 0; i < 1000; ++i)
+        added += queue.Add(1, "http://trap.org/day/" + std::to_string(i)) ? 1 : 0;
+    EXPECT_GT(added, 5);
+    EXPECT_LT(added, 1000);
+    EXPECT_LE(queue.MemoryBytes(), 4096u);
+    EXPECT_EQ(queue.DroppedForMemory(), static_cast<std::size_t>(1000 - added));
+    // Moving a queued address to a smaller depth needs no more room.
+    EXPECT_TRUE(queue.Add(0, "http://trap.org/day/0"));
+    queue.Clear();
+    EXPECT_EQ(queue.DroppedForMemory(), 0u);
+    EXPECT_EQ(queue.MemoryBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace tolvane
