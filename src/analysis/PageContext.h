@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "analysis/SharedText.h"
+
 namespace tolvane {
 
 // Title and location of the page (or file) being analysed.
 struct PageContext {
-    std::string title;
-    std::string location;
+    SharedText title;
+    SharedText location;
 };
 
 }  // namespace tolvane

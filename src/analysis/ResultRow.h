@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "analysis/SharedText.h"
+
 namespace tolvane {
 
 // One found address with where it was found, in the results table's column order.
 struct ResultRow {
     std::string email;
-    std::string pageTitle;
-    std::string pageLocation;
+    SharedText pageTitle;  // shared by the rows of one page
+    SharedText pageLocation;
     std::string emailCaption;
     bool operator==(const ResultRow&) const = default;
 };

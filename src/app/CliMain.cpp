@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,12 +30,16 @@ int RunFiles(const cli::FilesCommand& command) {
     SortedStringList tldList = MakeTldList();
     FoldedStringSet foundEmails;
     PageContext context;
-    cli::RowPrinter printer(stdout, command.format);
+    cli::RowPrinter printer(
+        stdout, command.format, cli::RowFlush::Buffered,
+        ::isatty(STDOUT_FILENO) ? cli::RowDisplay::Terminal : cli::RowDisplay::Exact);
     EmailHarvester harvester(filters, tldList, foundEmails, printer, context);
     for (const std::string& path : command.paths) {
         if (!ScanFileForEmails(path, !command.includeBinary, context, harvester)) {
             std::fprintf(stderr, "tolvane-cli: no such file: %s\n", path.c_str());
         }
+        // What a file gave is out before the next one is read.
+        printer.Flush();
     }
     if (!printer.Flush()) {
         std::fprintf(stderr, "tolvane-cli: cannot write the results\n");

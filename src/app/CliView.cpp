@@ -12,6 +12,16 @@ void CliView::ShowFinished(const std::string&) {
     if (onFinished_) onFinished_();
 }
 
+void CliView::ShowNotice(const std::string& message) {
+    EndStatusLine();
+    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
+}
+
+void CliView::ShowFailure(const std::string& message) {
+    failed_ = true;
+    ShowNotice(message);
+}
+
 void CliView::SetStatusText(StatusPanel, const std::string&) {
     PrintStatus(false);
 }

@@ -29,6 +29,8 @@ class CliView : public SearchView {
     void SetCountsSource(std::function<CrawlCounts()> counts) { counts_ = std::move(counts); }
     void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
     const std::vector<std::string>& Warnings() const { return warnings_; }
+    // Whether the search had to end because it could not go on.
+    bool Failed() const { return failed_; }
     // Ends the status line so that later output starts on a line of its own.
     void EndStatusLine();
 
@@ -41,6 +43,9 @@ class CliView : public SearchView {
     void SetStatusText(StatusPanel panel, const std::string& text) override;
     void SetRunState(RunState) override {}
     void SetRecentAddresses(const std::vector<std::string>&) override {}
+    // Notices and failures go to stderr, each on a line of its own.
+    void ShowNotice(const std::string& message) override;
+    void ShowFailure(const std::string& message) override;
 
   private:
     void PrintStatus(bool force);
@@ -52,6 +57,7 @@ class CliView : public SearchView {
     std::function<void()> onFinished_;
     std::chrono::steady_clock::time_point lastStatus_{};
     bool statusShown_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace tolvane::cli

@@ -9,6 +9,7 @@
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
 #include "app/RowPrinter.h"
+#include "app/StopSignals.h"
 #include "engine/SearchEngine.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
@@ -16,6 +17,13 @@
 #include "results/ResultList.h"
 
 namespace tolvane::cli {
+
+namespace {
+
+// The exit code of a process that a signal ended, as shells report it.
+constexpr int kSignalExitBase = 128;
+
+}  // namespace
 
 int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (auto error = CompleteCrawlOptions(command, std::cin)) {
@@ -32,7 +40,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     QtTimerFactory timers;
     SteadyMillisecondClock clock;
     ResultList results;
-    RowPrinter printer(stdout, command.format);
+    RowPrinter printer(stdout, command.format, RowFlush::EachRow,
+                       ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
     results.SetRowListener([&printer](const ResultRow& row) { printer.AddResultRow(row); });
 
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
@@ -44,6 +53,15 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     });
     view.SetOnFinished([] { QCoreApplication::quit(); });
 
+    int stopSignal = 0;
+    StopSignals stopOnSignal([&](int signalNumber) {
+        // Stop dispatching and abort the transfers in flight; what was found is printed already.
+        stopSignal = signalNumber;
+        engine.PauseSearch();
+        view.EndStatusLine();
+        QCoreApplication::exit();
+    });
+
     engine.StartSearch();
     if (!view.Warnings().empty()) {
         std::fprintf(stderr, "tolvane-cli: %s\n", view.Warnings().front().c_str());
@@ -54,7 +72,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         std::fprintf(stderr, "tolvane-cli: cannot write the results\n");
         return 1;
     }
-    return 0;
+    if (stopSignal != 0) return kSignalExitBase + stopSignal;
+    return view.Failed() ? 1 : 0;
 }
 
 }  // namespace tolvane::cli

@@ -5,17 +5,47 @@
 namespace tolvane::cli {
 
 namespace {
+
 constexpr std::size_t kFlushSize = 1 << 20;
+
+bool IsControlByte(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+std::string ReplaceControlsForTerminal(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1) {
+            shown += '?';
+            ++i;
+        } else {
+            shown += IsControlByte(byte) ? '?' : text[i];
+        }
+    }
+    return shown;
 }
 
 void RowPrinter::AddResultRow(ResultRow row) {
+    if (display_ == RowDisplay::Terminal) {
+        row = ResultRow{ReplaceControlsForTerminal(row.email),
+                        ReplaceControlsForTerminal(row.pageTitle),
+                        ReplaceControlsForTerminal(row.pageLocation),
+                        ReplaceControlsForTerminal(row.emailCaption)};
+    }
     if (format_ == OutputFormat::Csv) {
         AppendResultCsvLine(row, buffer_);
     } else {
         buffer_ += row.email;
         buffer_ += '\n';
     }
-    if (buffer_.size() >= kFlushSize) Flush();
+    if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
 }
 
 bool RowPrinter::Flush() {

@@ -8,24 +8,41 @@
 
 namespace tolvane::cli {
 
-// Prints every reported row to a stream at once, in the order rows are added, as CSV lines of
-// the results file or as bare addresses. Output is buffered and flushed when large and at the end.
+// How a printer hands its rows to the stream.
+enum class RowFlush {
+    EachRow,  // every row at once, so that a pipe sees it while the search goes on
+    Buffered  // when much has gathered and at Flush(), for fast scans of many files
+};
+
+// Whether the stream shows the rows on a terminal, where a control byte in a page's title or
+// caption could move the cursor or change the terminal's settings.
+enum class RowDisplay { Exact, Terminal };
+
+// Prints every reported row to a stream, in the order rows are added, as CSV lines of the
+// results file or as bare addresses.
 class RowPrinter : public ResultSink {
   public:
-    RowPrinter(std::FILE* stream, OutputFormat format) : stream_(stream), format_(format) {}
+    RowPrinter(std::FILE* stream, OutputFormat format, RowFlush flush, RowDisplay display)
+        : stream_(stream), format_(format), flush_(flush), display_(display) {}
     ~RowPrinter() override { Flush(); }
     RowPrinter(const RowPrinter&) = delete;
     RowPrinter& operator=(const RowPrinter&) = delete;
 
     void AddResultRow(ResultRow row) override;
-    // Writes what is buffered; false when the stream refused it.
+    // Writes what is buffered; false when the stream refused it, now or before.
     bool Flush();
 
   private:
     std::FILE* stream_;
     OutputFormat format_;
+    RowFlush flush_;
+    RowDisplay display_;
     std::string buffer_;
     bool failed_ = false;
 };
+
+// The text with every control byte (C0, DEL) and every C1 control character (U+0080 to U+009F
+// in UTF-8) shown as "?", for display on a terminal.
+std::string ReplaceControlsForTerminal(std::string_view text);
 
 }  // namespace tolvane::cli

@@ -30,7 +30,7 @@ void AppendField(const std::string& field, std::string& out) {
 
 void AppendResultCsvLine(const ResultRow& row, std::string& out) {
     for (const std::string* field :
-         {&row.email, &row.pageTitle, &row.pageLocation, &row.emailCaption}) {
+         {&row.email, &row.pageTitle.str(), &row.pageLocation.str(), &row.emailCaption}) {
         AppendField(*field, out);
         out += ',';
     }

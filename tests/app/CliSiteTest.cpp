@@ -80,6 +80,17 @@ TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
     run = RunCli("list /nonexistent/urls.txt");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "tolvane-cli: cannot read '/nonexistent/urls.txt'\n");
+    // A folder where a file belongs is refused the same way, for the list and every filter.
+    const std::string folder = TOLVANE_TEST_DATA_DIR;
+    for (const std::string& arguments :
+         {"list " + folder, "site --user-filter " + folder + " http://127.0.0.1:9/",
+          "site --domain-filter " + folder + " http://127.0.0.1:9/",
+          "site --domain-include " + folder + " http://127.0.0.1:9/",
+          "site --site-filter " + folder + " http://127.0.0.1:9/"}) {
+        run = RunCli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.out, "tolvane-cli: cannot read '" + folder + "'\n") << arguments;
+    }
 }
 
 }  // namespace

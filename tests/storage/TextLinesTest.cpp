@@ -23,8 +23,9 @@ TEST(SplitLines, SplitsAtEveryKindOfLineBreak) {
         EXPECT_EQ(SplitLines(row.text), row.lines) << row.text;
 }
 
-TEST(ReadLinesFile, MissingFileGivesNothing) {
+TEST(ReadLinesFile, MissingFileOrAFolderGivesNothing) {
     EXPECT_FALSE(ReadLinesFile("/nonexistent/tolvane/list.txt").has_value());
+    EXPECT_FALSE(ReadLinesFile(TOLVANE_TEST_DATA_DIR).has_value());
 }
 
 }  // namespace

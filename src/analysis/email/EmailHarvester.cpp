@@ -80,13 +80,13 @@ void EmailHarvester::ReportPendingFileAddresses() {
     pendingFileAddresses_.clear();
 }
 
-void EmailHarvester::ReportPageEmails(std::string_view title, std::string_view location) {
+void EmailHarvester::ReportPageEmails(const SharedText& title, const SharedText& location) {
     for (auto it = pageEmails_.begin(); it != pageEmails_.end();) {
         it = (EmailFiltersAccept(*it) && HasKnownTld(*it)) ? std::next(it) : pageEmails_.Erase(it);
     }
     for (const std::string& address : pageEmails_) {
         if (contentAccepted_ && !foundEmails_.Contains(address)) {
-            sink_.AddResultRow(ResultRow{address, std::string(title), std::string(location), {}});
+            sink_.AddResultRow(ResultRow{address, title, location, {}});
         }
         foundEmails_.Add(address);
     }

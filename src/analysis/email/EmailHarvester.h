@@ -31,7 +31,7 @@ class EmailHarvester {
 
     // The rest of a page's pass: filters and label test over PageEmails, then one row per new
     // address in ascending order.
-    void ReportPageEmails(std::string_view title, std::string_view location);
+    void ReportPageEmails(const SharedText& title, const SharedText& location);
 
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
     // EndFile. Reports like ExtractEmails in FileSearch mode.

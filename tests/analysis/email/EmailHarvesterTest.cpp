@@ -33,7 +33,7 @@ class EmailHarvesterTest : public ::testing::Test {
         for (const auto& [target, caption] : mailtos)
             harvester.HandleMailtoLink(target, caption);
         harvester.ExtractEmails(accepted ? body : std::string(), SearchMode::SiteSearch);
-        harvester.ReportPageEmails(title, location);
+        harvester.ReportPageEmails(context.title, context.location);
     }
 
     std::vector<std::string> Emails() const {
@@ -125,6 +125,18 @@ TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (ResultRow{"zed@x.com", "", "/home/u/notes.txt", ""}));
     EXPECT_EQ(sink.rows[1], (ResultRow{"amy@x.com", "", "/home/u/notes.txt", ""}));
+}
+
+TEST_F(EmailHarvesterTest, RowsOfOnePageShareOneCopyOfItsTitleAndLocation) {
+    const std::string longTitle(1 << 20, 't');
+    RunPage(longTitle, "http://h/" + std::string(1 << 20, 'p'), "a@h.org b@h.org c@h.org",
+            {{"d@h.org", "Desk"}});
+    ASSERT_EQ(sink.rows.size(), 4u);
+    for (const ResultRow& row : sink.rows) {
+        EXPECT_TRUE(row.pageTitle.SharesWith(sink.rows[0].pageTitle)) << row.email;
+        EXPECT_TRUE(row.pageLocation.SharesWith(sink.rows[0].pageLocation)) << row.email;
+    }
+    EXPECT_EQ(sink.rows[0].pageTitle, longTitle);
 }
 
 }  // namespace

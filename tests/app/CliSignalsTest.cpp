@@ -1,0 +1,120 @@
+// Rows reach a pipe while the crawl goes on, and SIGINT or SIGTERM end a crawl whose downloads
+// stall, at once and with the shell's exit codes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/FolderServer.h"
+
+namespace {
+
+using tolvane::testing::FolderServer;
+using Clock = std::chrono::steady_clock;
+
+// tolvane-cli with its stdout on a pipe that the test reads while the program runs.
+class RunningCli {
+  public:
+    explicit RunningCli(const std::vector<std::string>& arguments) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::vector<char*> argv{const_cast<char*>(TOLVANE_CLI_PATH)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(TOLVANE_CLI_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~RunningCli() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    RunningCli(const RunningCli&) = delete;
+    RunningCli& operator=(const RunningCli&) = delete;
+
+    // Reads stdout until it holds the text or the time is up; whether it does.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (output_.find(text) == std::string::npos && Clock::now() < deadline) {
+            pollfd poll{out_, POLLIN, 0};
+            if (::poll(&poll, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(out_, chunk, sizeof chunk);
+            if (got <= 0) break;
+            output_.append(chunk, static_cast<std::size_t>(got));
+        }
+        return output_.find(text) != std::string::npos;
+    }
+
+    // The exit code once the program has ended by itself, -2 when a signal killed it, or -1 when
+    // it is still running at the limit.
+    int WaitForExit(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    std::string output_;
+};
+
+TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
+    struct Row {
+        int signalNumber;
+        int exitCode;
+    };
+    for (const Row& row : {Row{SIGINT, 130}, Row{SIGTERM, 143}}) {
+        FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+        ASSERT_GT(server.Port(), 0);
+        const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+        char listPath[] = "/tmp/tolvane-list-XXXXXX";
+        const int fd = ::mkstemp(listPath);
+        ASSERT_GE(fd, 0);
+        // The stalled page holds one download for a minute; the other page is done at once.
+        const std::string list = root + "stall.html\n" + root + "docs/faq.html\n";
+        ASSERT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+        ::close(fd);
+
+        RunningCli cli({"list", "--threads", "2", "--format", "lines", listPath});
+        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\n", std::chrono::seconds(10)))
+            << "the row of the finished page is out while the other download stalls";
+        const auto signalled = Clock::now();
+        ::kill(cli.Pid(), row.signalNumber);
+        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), row.exitCode) << row.signalNumber;
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+        ::unlink(listPath);
+    }
+}
+
+}  // namespace
