@@ -7,6 +7,11 @@
 #
 #   bench/crawl/run-crawl-bench.sh BUILD_DIR
 #
+# Next the same site comes from a server that paces every response at 80 KB/s (about 100 ms
+# for a page, as from a distant server; bench/crawl/paced_server.py): tolvane-cli at 30 threads
+# and Scrapy at 30 requests, each against the ceiling of 30 downloads at a time (the sum of the
+# response times of the distinct addresses it fetched, divided by 30).
+#
 # Then tolvane-cli crawls a 100,000-page site at 30 threads, for its peak RSS (goal: under
 # 300 MB) and pages per second; TOLVANE_BENCH_BIG=0 leaves that out (the site takes about
 # 0.9 GB). The sites are generated on first use into BUILD_DIR/bench-data (never committed).
@@ -174,6 +179,49 @@ echo
 echo "Crawl of the 5,000-page site. pages: responses with status 200 in the server's log;"
 echo "distinct pages: different addresses among them; requests: every response."
 print_table
+
+# The paced run. Every crawler starts on a fresh server and log.
+paced_rate=80000
+paced_rows=()
+measure_paced() {  # NAME COMMAND... (an argument @URL@ stands for the start address)
+    local name=$1 tag paced_port arg
+    shift
+    tag=${name//[^a-zA-Z0-9]/_}
+    : >"$work/paced.log"
+    "$here/paced_server.py" "$site" "$paced_rate" "$work/paced.log" >"$work/paced.port" &
+    local pid=$!
+    for _ in $(seq 50); do [ -s "$work/paced.port" ] && break; sleep 0.1; done
+    paced_port=$(<"$work/paced.port")
+    local command=()
+    for arg in "$@"; do
+        command+=("${arg/@URL@/http://127.0.0.1:$paced_port/index.html}")
+    done
+    echo "Crawling with $name (paced) ..." >&2
+    /usr/bin/time -o "$work/$tag.paced.time" -f '%e' "${command[@]}" \
+        >/dev/null 2>"$work/$tag.paced.stderr" || true
+    sleep 0.5
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    paced_rows+=("$(awk -v name="$name" -v rate="$paced_rate" -v wall="$(tail -n 1 "$work/$tag.paced.time")" '
+        { if (!seen[$3]++) { busy += ($4 + 70) / rate; if ($1 == 200) distinct++ } }
+        END {
+            ceiling = busy > 0 ? distinct / (busy / 30) : 0
+            rate = wall > 0 ? distinct / wall : 0
+            printf "| %s | %d | %.2f | %.0f | %.0f | %.0f%% |", name, distinct, wall, rate, ceiling, \
+                ceiling > 0 ? 100 * rate / ceiling : 0
+        }' "$work/paced.log")")
+}
+if tolvane_has_site; then
+    measure_paced "tolvane-cli site, 30 threads" "$cli" site --threads 30 --format lines @URL@
+fi
+measure_paced "Scrapy, 30 requests" /usr/bin/python3 "$here/scrapy_spider.py" @URL@ \
+    "$work/scrapy-paced.txt"
+echo
+echo "The same site paced at 80 KB/s per response. ceiling: distinct pages per second that 30"
+echo "downloads at a time would reach with no pause between two requests."
+echo "| crawler | distinct pages | seconds | pages/s | ceiling pages/s | of the ceiling |"
+echo "|---|--:|--:|--:|--:|--:|"
+printf '%s\n' "${paced_rows[@]}"
 
 if [ "${TOLVANE_BENCH_BIG:-1}" != 0 ]; then
     echo
