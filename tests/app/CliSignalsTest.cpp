@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ChildProcess.h"
 #include "app/FolderServer.h"
 
 namespace {
@@ -23,23 +24,12 @@ using Clock = std::chrono::steady_clock;
 // tolvane-cli with its stdout on a pipe that the test reads while the program runs.
 class RunningCli {
   public:
-    explicit RunningCli(const std::vector<std::string>& arguments) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            std::vector<char*> argv{const_cast<char*>(TOLVANE_CLI_PATH)};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(TOLVANE_CLI_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        out_ = fds[0];
+    explicit RunningCli(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), TOLVANE_CLI_PATH);
+        const tolvane::testing::StartedChild child =
+            tolvane::testing::StartWithStdoutPipe(arguments);
+        pid_ = child.pid;
+        out_ = child.stdoutFd;
     }
     ~RunningCli() {
         if (pid_ > 0 && !exited_) {

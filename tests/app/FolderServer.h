@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "app/ChildProcess.h"
 
 namespace tolvane::testing {
 
@@ -15,24 +18,13 @@ class FolderServer {
   public:
     // With a log path, the server appends the path of every request it answers to that file.
     explicit FolderServer(const std::string& folder, const std::string& logPath = "") {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            std::string script = std::string(TOLVANE_SOURCE_DIR) + "/tests/app/serve_folder.py";
-            if (logPath.empty()) {
-                ::execlp("python3", "python3", script.c_str(), folder.c_str(), nullptr);
-            } else {
-                ::execlp("python3", "python3", script.c_str(), folder.c_str(), "--log",
-                         logPath.c_str(), nullptr);
-            }
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        FILE* out = ::fdopen(fds[0], "r");
+        std::vector<std::string> argv{
+            "python3", std::string(TOLVANE_SOURCE_DIR) + "/tests/app/serve_folder.py", folder};
+        if (!logPath.empty()) argv.insert(argv.end(), {"--log", logPath});
+        const StartedChild child = StartWithStdoutPipe(argv);
+        pid_ = child.pid;
+        if (child.stdoutFd < 0) return;
+        FILE* out = ::fdopen(child.stdoutFd, "r");
         char line[32] = {};
         if (out != nullptr && std::fgets(line, sizeof line, out) != nullptr)
             port_ = std::atoi(line);
