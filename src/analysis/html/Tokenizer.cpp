@@ -444,43 +444,19 @@ void Tokenizer::EmitTag() {
     if (!followStartTags_ || FollowStartTag()) lastStartTag_.assign(tagName_);
 }
 
-// The content models that the tree builder's rules for these start tags would switch to
-// ("generic RCDATA element parsing algorithm" and its kin), scripting being disabled. Returns
-// whether the tag switched the state.
+// The text states for the content of TITLE, STYLE and SCRIPT. A browser's tree builder would
+// also read TEXTAREA, XMP, IFRAME, NOEMBED, NOFRAMES and PLAINTEXT as text, but a page keeps
+// links and mailto captions in them (the NOFRAMES of a frameset page, an IFRAME's fallback), so
+// they stay markup here. Returns whether the tag switched the state.
 bool Tokenizer::FollowStartTag() {
     const State before = state_;
     const std::string_view name = tagName_;
-    switch (name.size()) {
-        case 3:
-            if (name == "xmp") state_ = State::Rawtext;
-            break;
-        case 5:
-            if (name == "title")
-                state_ = State::Rcdata;
-            else if (name == "style")
-                state_ = State::Rawtext;
-            break;
-        case 6:
-            if (name == "script")
-                state_ = State::ScriptData;
-            else if (name == "iframe")
-                state_ = State::Rawtext;
-            break;
-        case 7:
-            if (name == "noembed") state_ = State::Rawtext;
-            break;
-        case 8:
-            if (name == "textarea")
-                state_ = State::Rcdata;
-            else if (name == "noframes")
-                state_ = State::Rawtext;
-            break;
-        case 9:
-            if (name == "plaintext") state_ = State::Plaintext;
-            break;
-        default:
-            break;
-    }
+    if (name == "title")
+        state_ = State::Rcdata;
+    else if (name == "style")
+        state_ = State::Rawtext;
+    else if (name == "script")
+        state_ = State::ScriptData;
     return state_ != before;
 }
 

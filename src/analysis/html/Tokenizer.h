@@ -24,9 +24,10 @@ struct TokenizerStart {
     InitialState state = InitialState::Data;
     // The name of the last start tag seen, for the "appropriate end tag" test; empty for none.
     std::string_view lastStartTag;
-    // Switch to RCDATA, RAWTEXT, script data or PLAINTEXT after the start tags for which a tree
-    // builder would (title, textarea, style, xmp, iframe, noembed, noframes, script, plaintext).
-    // Only tests of the bare tokenizer turn this off.
+    // Switch to RCDATA after a TITLE start tag, to RAWTEXT after STYLE and to script data after
+    // SCRIPT: the elements whose content the page readers read as a piece of its own kind. Every
+    // other start tag, TEXTAREA, IFRAME or NOFRAMES included, leaves the tokenizer reading markup,
+    // so links inside them are found. Only tests of the bare tokenizer turn this off.
     bool followStartTags = true;
 };
 
