@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/html/AttributeNameIndex.h"
 #include "analysis/html/TokenSink.h"
 
 namespace tolvane::html {
@@ -269,6 +270,7 @@ class Tokenizer {
     bool dropCurrentAttribute_ = false;
     std::vector<Attribute> attributes_;
     std::size_t attributeCount_ = 0;
+    AttributeNameIndex attributeNames_;
     std::string lastStartTag_;
     std::string temporaryBuffer_;
     std::uint32_t characterReferenceCode_ = 0;
