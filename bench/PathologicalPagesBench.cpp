@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "analysis/PageContext.h"
@@ -37,8 +38,6 @@ namespace {
 using namespace tolvane;
 
 constexpr double kRatioGoal = 6.0;
-// The machine may be busy with other work; the fastest of a few runs is the truest time.
-constexpr int kRepetitions = 3;
 
 // head, then unit(0), unit(1), ... while they fit, then tail: a page of about `size` bytes.
 template <typename Unit>
@@ -345,27 +344,55 @@ std::size_t BaseSize() {
     return (value > 0 ? static_cast<std::size_t>(value) : 512) * 1024;
 }
 
+// The page of a kind at a size, made once: the benchmark of a kind runs several times in a row.
+// Only the pages of the latest kind are kept.
 const std::string& Page(std::size_t kind, std::size_t size) {
-    static std::map<std::pair<std::size_t, std::size_t>, std::string> pages;
-    auto [at, made] = pages.try_emplace({kind, size});
+    static std::size_t pagesKind = std::size(kPageKinds);
+    static std::map<std::size_t, std::string> pages;
+    if (kind != pagesKind) {
+        pages.clear();
+        pagesKind = kind;
+    }
+    auto [at, made] = pages.try_emplace(size);
     if (made) at->second = kPageKinds[kind].make(size);
     return at->second;
 }
 
-void BM_PathologicalPage(benchmark::State& state, std::size_t kind) {
-    const std::string& page = Page(kind, static_cast<std::size_t>(state.range(0)));
-    FetchedPagePath path;
-    // One untimed round first: the buffers the readers keep from page to page are then as large
-    // as this page needs. Otherwise the first round, which alone makes the time of a large page,
-    // would also pay for fetching fresh memory from the system.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of one completion of the page, after the path forgot the rounds before.
+double TimeCompletion(FetchedPagePath& path, const std::string& page) {
+    path.Forget();
+    const double start = ThreadCpuSeconds();
     path.Complete(page);
+    return ThreadCpuSeconds() - start;
+}
+
+// Every round reads the page at n and then at 4n, so that a spell of other work on the shared
+// machine slows both sizes alike; the fastest round of each size counts. One untimed round
+// comes first: the buffers the readers keep from page to page are then as large as these pages
+// need, and no round pays for fetching fresh memory from the system.
+void BM_PathologicalPage(benchmark::State& state, std::size_t kind, std::size_t n) {
+    const std::string& small = Page(kind, n);
+    const std::string& large = Page(kind, 4 * n);
+    FetchedPagePath path;
+    path.Complete(large);
+    double fastestSmall = 1e9;
+    double fastestLarge = 1e9;
     for (auto _ : state) {
-        state.PauseTiming();
-        path.Forget();
-        state.ResumeTiming();
-        path.Complete(page);
+        fastestSmall = std::min(fastestSmall, TimeCompletion(path, small));
+        fastestLarge = std::min(fastestLarge, TimeCompletion(path, large));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * (small.size() + large.size())));
+    state.counters["n_ms"] = fastestSmall * 1e3;
+    state.counters["4n_ms"] = fastestLarge * 1e3;
+    state.counters["ratio"] = fastestLarge / fastestSmall;
+    // What the page at 4n yielded, to show that each part of the path had work to do.
     state.counters["links"] = static_cast<double>(path.Links());
     state.counters["queued"] = static_cast<double>(path.Queued());
     state.counters["rows"] = static_cast<double>(path.Rows());
@@ -379,59 +406,47 @@ std::string Line(const char* format, Values... values) {
     return std::string(line) + "\n";
 }
 
-// Keeps the fastest CPU time of each page at each size, for the table of ratios, and prints
-// the median of the repetitions as usual.
+// Prints the runs as usual and keeps the times of each page, for the table of ratios.
 class RatioReporter final : public benchmark::ConsoleReporter {
   public:
-    RatioReporter(std::size_t n, OutputOptions options) : ConsoleReporter(options), n_(n) {}
+    using ConsoleReporter::ConsoleReporter;
 
     void ReportRuns(const std::vector<Run>& reports) override {
-        std::vector<Run> shown;
+        ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                shown.push_back(run);
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            if (run.repetitions <= 1) shown.push_back(run);
-            const std::string name = run.run_name.function_name;
-            const bool large = std::stoull(run.run_name.args) > n_;
-            double& seconds = large ? times_[name].second : times_[name].first;
-            const double perIteration =
-                run.cpu_accumulated_time /
-                static_cast<double>(std::max<benchmark::IterationCount>(run.iterations, 1));
-            if (seconds == 0 || perIteration < seconds) seconds = perIteration;
-            if (std::find(order_.begin(), order_.end(), name) == order_.end())
-                order_.push_back(name);
+            const std::string& name = run.run_name.function_name;
+            rows_.push_back(Row{name.substr(name.find('/') + 1), run.counters.at("n_ms"),
+                                run.counters.at("4n_ms")});
         }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
     // Returns the number of pages whose ratio reaches the goal.
-    int PrintRatios() const {
+    int PrintRatios(std::size_t n) const {
         std::ostream& out = GetOutputStream();
-        out << "\nWhole page path, fastest of " << kRepetitions
-            << " runs, CPU ms; n = " << n_ / 1024 << " KiB\n\n";
+        out << "\nWhole page path, fastest round, CPU ms; n = " << n / 1024 << " KiB\n\n";
         out << Line("%-40s %10s %10s %7s", "page", "n", "4n", "4n/n");
         int slow = 0;
-        for (const std::string& name : order_) {
-            const auto& [small, large] = times_.at(name);
-            if (small <= 0 || large <= 0) continue;
-            const double ratio = large / small;
+        for (const Row& row : rows_) {
+            const double ratio = row.large / row.small;
             const bool tooSlow = ratio >= kRatioGoal;
             slow += tooSlow ? 1 : 0;
-            const std::string page = name.substr(name.find('/') + 1);
-            out << Line("%-40s %10.3f %10.3f %7.2f%s", page.c_str(), small * 1e3, large * 1e3,
+            out << Line("%-40s %10.3f %10.3f %7.2f%s", row.page.c_str(), row.small, row.large,
                         ratio, tooSlow ? "  <-- grows faster than the page" : "");
         }
         out << "\n"
-            << slow << " of " << order_.size() << " pages at a ratio of " << kRatioGoal
+            << slow << " of " << rows_.size() << " pages at a ratio of " << kRatioGoal
             << " or more.\n";
         return slow;
     }
 
   private:
-    std::size_t n_;
-    std::map<std::string, std::pair<double, double>> times_;
-    std::vector<std::string> order_;
+    struct Row {
+        std::string page;
+        double small;
+        double large;
+    };
+    std::vector<Row> rows_;
 };
 
 }  // namespace
@@ -442,18 +457,14 @@ int main(int argc, char** argv) {
     const std::size_t n = BaseSize();
     for (std::size_t kind = 0; kind < std::size(kPageKinds); ++kind) {
         benchmark::RegisterBenchmark((std::string("Pathological/") + kPageKinds[kind].name).c_str(),
-                                     BM_PathologicalPage, kind)
-            ->Arg(static_cast<std::int64_t>(n))
-            ->Arg(static_cast<std::int64_t>(4 * n))
+                                     BM_PathologicalPage, kind, n)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.1)
-            ->Repetitions(kRepetitions);
+            ->MinTime(0.5);
     }
-    RatioReporter reporter(n, isatty(fileno(stdout)) != 0
-                                  ? benchmark::ConsoleReporter::OO_ColorTabular
-                                  : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter(isatty(fileno(stdout)) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const int slow = reporter.PrintRatios();
+    const int slow = reporter.PrintRatios(n);
     benchmark::Shutdown();
     return slow == 0 ? 0 : 2;
 }
