@@ -31,6 +31,11 @@ echo "== Page reading: tokenize, title, links, mailto, text (Google Benchmark) =
 TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/page_reading_bench" --benchmark_counters_tabular=true
 
 echo
+echo "== Pathological pages: the whole page path at n and 4n, time ratio (Google Benchmark) =="
+"$build/bench/pathological_pages_bench" --benchmark_counters_tabular=true ||
+    echo "(a pathological page's time grew 6 times or more from n to 4n)"
+
+echo
 echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
 "$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
 

@@ -25,9 +25,11 @@ class PageEventHandler {
 // every page; nothing of one page's reading carries over to the next.
 //
 // Texts are UTF-8 with character references decoded. The content of TITLE, SCRIPT and STYLE
-// elements and comments are no part of a caption. Once a mailto link has begun, text up to the
-// next A end tag forms its caption, and A start tags in between begin no new one; a mailto link
-// without an end tag is not reported. A TITLE cut off by the end of the page is reported.
+// elements and comments are no part of a caption; every other element (TEXTAREA, IFRAME,
+// NOFRAMES and the like included) is read as markup, so its links and captions count. Once a mailto
+// link has begun, text up to the next A end tag forms its caption, and A start tags in between
+// begin no new one; a mailto link without an end tag is not reported. A TITLE cut off by the end of
+// the page is reported.
 class PageReader final : private TokenSink {
   public:
     void Read(std::string_view body, PageEventHandler& handler);

@@ -17,7 +17,8 @@ class TextPieceHandler {
 
 // Reads a page for its text pieces, for the content filter. A piece is the character data
 // between two pieces of markup (tags, comments, DOCTYPEs), character references decoded, as it
-// stands (white space kept); the content of TITLE, SCRIPT and STYLE elements is no piece.
+// stands (white space kept); the content of TITLE, SCRIPT and STYLE elements is no piece. Any
+// other element's content (TEXTAREA, IFRAME, NOFRAMES ...) is markup and text as anywhere else.
 class PageTextReader final : private TokenSink {
   public:
     void Read(std::string_view text, TextPieceHandler& handler);

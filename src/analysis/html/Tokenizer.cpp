@@ -29,6 +29,9 @@ constexpr std::array<char, 256> kAllBytes = MakeAllBytes();
 // ends past the carried bytes when the chunk is longer.
 constexpr std::size_t kJoinBytes = 64;
 
+// A new attribute's name is compared with up to this many earlier names of its tag one by one.
+constexpr std::size_t kComparedAttributes = 16;
+
 }  // namespace
 
 void Tokenizer::Begin(TokenSink& sink, const TokenizerStart& start) {
@@ -395,6 +398,7 @@ void Tokenizer::CreateTag(bool endTag) {
     selfClosing_ = false;
     dropCurrentAttribute_ = false;
     attributeCount_ = 0;
+    attributeNames_.Reset();
 }
 
 void Tokenizer::StartAttribute() {
@@ -409,10 +413,18 @@ void Tokenizer::StartAttribute() {
 }
 
 // On leaving the attribute name state an attribute whose name the tag already has is marked; it
-// is still read but then dropped.
+// is still read but then dropped, so the first of the same name wins. A new name is compared
+// with each of a few earlier ones; past those the name index answers, since comparing with
+// every earlier one would make a tag of n attributes cost n * n.
 void Tokenizer::LeaveAttributeName() {
     const std::string& name = CurrentAttribute().name;
-    for (std::size_t i = 0; i + 1 < attributeCount_; ++i) {
+    const std::size_t earlier = attributeCount_ - 1;
+    if (earlier > kComparedAttributes) {
+        dropCurrentAttribute_ = !attributeNames_.AddIfNew(
+            std::span<const Attribute>(attributes_.data(), attributeCount_));
+        return;
+    }
+    for (std::size_t i = 0; i < earlier; ++i) {
         if (attributes_[i].name == name) {
             dropCurrentAttribute_ = true;
             return;
@@ -444,43 +456,19 @@ void Tokenizer::EmitTag() {
     if (!followStartTags_ || FollowStartTag()) lastStartTag_.assign(tagName_);
 }
 
-// The content models that the tree builder's rules for these start tags would switch to
-// ("generic RCDATA element parsing algorithm" and its kin), scripting being disabled. Returns
-// whether the tag switched the state.
+// The text states for the content of TITLE, STYLE and SCRIPT. A browser's tree builder would
+// also read TEXTAREA, XMP, IFRAME, NOEMBED, NOFRAMES and PLAINTEXT as text, but a page keeps
+// links and mailto captions in them (the NOFRAMES of a frameset page, an IFRAME's fallback), so
+// they stay markup here. Returns whether the tag switched the state.
 bool Tokenizer::FollowStartTag() {
     const State before = state_;
     const std::string_view name = tagName_;
-    switch (name.size()) {
-        case 3:
-            if (name == "xmp") state_ = State::Rawtext;
-            break;
-        case 5:
-            if (name == "title")
-                state_ = State::Rcdata;
-            else if (name == "style")
-                state_ = State::Rawtext;
-            break;
-        case 6:
-            if (name == "script")
-                state_ = State::ScriptData;
-            else if (name == "iframe")
-                state_ = State::Rawtext;
-            break;
-        case 7:
-            if (name == "noembed") state_ = State::Rawtext;
-            break;
-        case 8:
-            if (name == "textarea")
-                state_ = State::Rcdata;
-            else if (name == "noframes")
-                state_ = State::Rawtext;
-            break;
-        case 9:
-            if (name == "plaintext") state_ = State::Plaintext;
-            break;
-        default:
-            break;
-    }
+    if (name == "title")
+        state_ = State::Rcdata;
+    else if (name == "style")
+        state_ = State::Rawtext;
+    else if (name == "script")
+        state_ = State::ScriptData;
     return state_ != before;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/html/AttributeNameIndex.h"
 #include "analysis/html/TokenSink.h"
 
 namespace tolvane::html {
@@ -24,9 +25,10 @@ struct TokenizerStart {
     InitialState state = InitialState::Data;
     // The name of the last start tag seen, for the "appropriate end tag" test; empty for none.
     std::string_view lastStartTag;
-    // Switch to RCDATA, RAWTEXT, script data or PLAINTEXT after the start tags for which a tree
-    // builder would (title, textarea, style, xmp, iframe, noembed, noframes, script, plaintext).
-    // Only tests of the bare tokenizer turn this off.
+    // Switch to RCDATA after a TITLE start tag, to RAWTEXT after STYLE and to script data after
+    // SCRIPT: the elements whose content the page readers read as a piece of its own kind. Every
+    // other start tag, TEXTAREA, IFRAME or NOFRAMES included, leaves the tokenizer reading markup,
+    // so links inside them are found. Only tests of the bare tokenizer turn this off.
     bool followStartTags = true;
 };
 
@@ -268,6 +270,7 @@ class Tokenizer {
     bool dropCurrentAttribute_ = false;
     std::vector<Attribute> attributes_;
     std::size_t attributeCount_ = 0;
+    AttributeNameIndex attributeNames_;
     std::string lastStartTag_;
     std::string temporaryBuffer_;
     std::uint32_t characterReferenceCode_ = 0;

@@ -92,6 +92,24 @@ TEST(PageReader, ReportsTitlesLinksAndMailtoLinksInDocumentOrder) {
         EXPECT_EQ(Read(reader, c.page), c.events) << c.name;
 }
 
+// Only TITLE, SCRIPT and STYLE hold text of their own kind; the elements a browser would also
+// read as text (the NOFRAMES of a frameset page, an IFRAME's fallback, ...) keep links here.
+TEST(PageReader, ReadsLinksInsideElementsThatBrowsersReadAsText) {
+    const char* const elements[] = {"noframes", "iframe",    "noembed", "textarea",
+                                    "xmp",      "plaintext", "NOFRAMES"};
+    const std::vector<std::string> expected = {"link:f.html", "link:in.html", "link:mailto:m@n.op",
+                                               "mailto:m@n.op|Write to us & more",
+                                               "link:after.html"};
+    PageReader reader;
+    for (const std::string element : elements) {
+        const std::string page = "<frameset><frame src=f.html></frameset><" + element +
+                                 "><a href=in.html>in</a><a href=\"mailto:m@n.op\">Write <b>to</b> "
+                                 "us &amp; more</a></" +
+                                 element + "><a href=after.html>after</a>";
+        EXPECT_EQ(Read(reader, page), expected) << element;
+    }
+}
+
 TEST(PageReader, CarriesNothingFromOnePageToTheNext) {
     PageReader reader;
     Read(reader, "<a href=mailto:a@b.cc>open caption<script>var s = '");

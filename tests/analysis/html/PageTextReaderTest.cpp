@@ -39,7 +39,6 @@ TEST(PageTextReader, ReportsEachRunOfTextBetweenMarkupOnce) {
          {"Body", "End"}},
         {"white space pieces are kept", "<p>a</p>\r\n <p>b</p>\r\n", {"a", "\n ", "b", "\n"}},
         {"lines joined with their line breaks", "one\r\ntwo\r\n", {"one\ntwo\n"}},
-        {"textarea content is text", "<textarea>a<b>c</textarea>", {"a<b>c"}},
         {"a DOCTYPE is markup", "x<!DOCTYPE html>y", {"x", "y"}},
         {"script without end tag hides the rest", "a<script>b<p>c", {"a"}},
         {"bare less-than sign is text", "1 < 2 <3", {"1 < 2 <3"}},
@@ -48,6 +47,17 @@ TEST(PageTextReader, ReportsEachRunOfTextBetweenMarkupOnce) {
     PageTextReader reader;
     for (const TextCase& c : cases)
         EXPECT_EQ(Read(reader, c.text), c.pieces) << c.name;
+}
+
+TEST(PageTextReader, ReadsElementsThatBrowsersReadAsTextAsOrdinaryMarkup) {
+    const char* const elements[] = {"noframes", "iframe", "noembed",
+                                    "textarea", "xmp",    "plaintext"};
+    PageTextReader reader;
+    for (const std::string element : elements) {
+        const std::string text =
+            "<" + element + ">a &amp; <b>c</b></" + element + ">d<title>T</title>";
+        EXPECT_EQ(Read(reader, text), (std::vector<std::string>{"a & ", "c", "d"})) << element;
+    }
 }
 
 TEST(PageTextReader, CarriesNothingFromOnePageToTheNext) {

@@ -189,14 +189,14 @@ struct ContentCase {
     std::vector<std::string> tokens;
 };
 
-TEST(Tokenizer, ReadsTheContentOfTextElementsAsText) {
+TEST(Tokenizer, ReadsOnlyTitleScriptAndStyleContentAsText) {
     const ContentCase cases[] = {
         {"title decodes references, keeps tags as text",
          "<title><b>&amp;</b></title>x",
          {"<title>", "#<b>&</b>", "</title>", "#x", "EOF"}},
-        {"textarea ends only at its own end tag",
-         "<textarea></p></textareax></TEXTAREA >y",
-         {"<textarea>", "#</p></textareax>", "</textarea>", "#y", "EOF"}},
+        {"title ends only at its own end tag",
+         "<title></p></titlex></TITLE >y",
+         {"<title>", "#</p></titlex>", "</title>", "#y", "EOF"}},
         {"script keeps references and tags",
          "<script>a &amp; '</b>'</script>",
          {"<script>", "#a &amp; '</b>'", "</script>", "EOF"}},
@@ -204,13 +204,24 @@ TEST(Tokenizer, ReadsTheContentOfTextElementsAsText) {
          "<script><!--<script></script>--></script>",
          {"<script>", "#<!--<script></script>-->", "</script>", "EOF"}},
         {"style", "<style>a<b>{}</style>", {"<style>", "#a<b>{}", "</style>", "EOF"}},
-        {"xmp", "<xmp><i>&lt;</i></xmp>", {"<xmp>", "#<i>&lt;</i>", "</xmp>", "EOF"}},
-        {"iframe", "<iframe><p></iframe>", {"<iframe>", "#<p>", "</iframe>", "EOF"}},
-        {"noembed", "<noembed><p></noembed>", {"<noembed>", "#<p>", "</noembed>", "EOF"}},
-        {"noframes", "<noframes><p></noframes>", {"<noframes>", "#<p>", "</noframes>", "EOF"}},
-        {"plaintext never ends",
+        {"textarea is ordinary markup",
+         "<textarea><a href=x>&lt;</a></textarea>",
+         {"<textarea>", "<a href=[x]>", "#<", "</a>", "</textarea>", "EOF"}},
+        {"xmp is ordinary markup",
+         "<xmp><i>x</i></xmp>",
+         {"<xmp>", "<i>", "#x", "</i>", "</xmp>", "EOF"}},
+        {"iframe is ordinary markup",
+         "<iframe><p></iframe>",
+         {"<iframe>", "<p>", "</iframe>", "EOF"}},
+        {"noembed is ordinary markup",
+         "<noembed><p></noembed>",
+         {"<noembed>", "<p>", "</noembed>", "EOF"}},
+        {"noframes is ordinary markup",
+         "<noframes><p></noframes>",
+         {"<noframes>", "<p>", "</noframes>", "EOF"}},
+        {"plaintext is ordinary markup and ends",
          "<plaintext></plaintext><b>",
-         {"<plaintext>", "#</plaintext><b>", "EOF"}},
+         {"<plaintext>", "</plaintext>", "<b>", "EOF"}},
         {"self-closing title still holds text",
          "<title/>t</title>",
          {"<title/>", "#t", "</title>", "EOF"}},
@@ -221,6 +232,99 @@ TEST(Tokenizer, ReadsTheContentOfTextElementsAsText) {
     };
     for (const ContentCase& c : cases)
         EXPECT_EQ(TokenizeWhole(c.document), c.tokens) << c.name;
+}
+
+// Collects the attributes of every start tag as "name=value", in order.
+class AttributeSink final : public TokenSink {
+  public:
+    std::vector<std::vector<std::string>> tags;
+
+    void OnStartTag(const StartTag& tag) override {
+        tags.emplace_back();
+        for (const Attribute& attribute : tag.attributes)
+            tags.back().push_back(attribute.name + "=" + attribute.value);
+    }
+    void OnEndTag(std::string_view) override {}
+    void OnCharacters(std::string_view) override {}
+    void OnComment(std::string_view) override {}
+    void OnDoctype(const Doctype&) override {}
+    void OnEndOfFile() override {}
+};
+
+// " a0=0 a1=1 ... a(count-1)=count-1", the attributes a tag of `count` distinct names keeps.
+std::string DistinctAttributes(std::size_t count, std::vector<std::string>& kept) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string attribute = "a" + std::to_string(i) + "=" + std::to_string(i);
+        text += " " + attribute;
+        kept.push_back(attribute);
+    }
+    return text;
+}
+
+// Of attributes with the same name only the first is kept, both for tags of a few attributes
+// (each new name compared with the earlier ones) and for tags of many (looked up in an index).
+TEST(Tokenizer, KeepsTheFirstOfDuplicateAttributesInTagsOfAnySize) {
+    struct DuplicateCase {
+        std::size_t distinct;
+        std::string duplicates;
+    };
+    const DuplicateCase cases[] = {
+        {1, " a0=x"},
+        {2, " A1=x a0 a1=y"},
+        {16, " a0=x a15=y"},
+        {17, " a16=x a0=y"},
+        {18, " a0=x a17=y a17=z"},
+        {100, " a0=x a50=y A99=z a99"},
+        {3000, " a2999=x a0=y a1500=z"},
+    };
+    Tokenizer tokenizer;
+    for (const DuplicateCase& c : cases) {
+        std::vector<std::string> kept;
+        const std::string tag =
+            "<p" + DistinctAttributes(c.distinct, kept) + c.duplicates + " new=1 new=2 a0=last>";
+        kept.push_back("new=1");
+        AttributeSink whole;
+        tokenizer.Tokenize(tag, whole);
+        ASSERT_EQ(whole.tags.size(), 1u) << c.distinct;
+        EXPECT_EQ(whole.tags[0], kept) << c.distinct << " distinct, then" << c.duplicates;
+
+        AttributeSink byByte;
+        tokenizer.Begin(byByte);
+        for (char byte : tag)
+            tokenizer.Feed(std::string_view(&byte, 1));
+        tokenizer.Finish();
+        EXPECT_EQ(byByte.tags, whole.tags) << c.distinct << " fed byte by byte";
+    }
+}
+
+// What the index knew of one tag must not drop the attributes of the next.
+TEST(Tokenizer, ForgetsTheAttributeNamesOfTheTagBefore) {
+    std::vector<std::string> many;
+    std::vector<std::string> few;
+    const std::string page = "<p" + DistinctAttributes(40, many) + "><p" +
+                             DistinctAttributes(20, few) + "><p" + DistinctAttributes(40, many) +
+                             ">";
+    Tokenizer tokenizer;
+    AttributeSink sink;
+    tokenizer.Tokenize(page, sink);
+    ASSERT_EQ(sink.tags.size(), 3u);
+    EXPECT_EQ(sink.tags[0], std::vector<std::string>(many.begin(), many.begin() + 40));
+    EXPECT_EQ(sink.tags[1], few);
+    EXPECT_EQ(sink.tags[2], sink.tags[0]);
+}
+
+// One tag of very many distinct attributes: each new name checked against all earlier ones
+// would cost 200 million comparisons here.
+TEST(Tokenizer, ReadsATagOfTwentyThousandAttributes) {
+    std::vector<std::string> kept;
+    const std::string page = "<a href=x" + DistinctAttributes(20000, kept) + " href=y a7=z>t</a>";
+    kept.insert(kept.begin(), "href=x");
+    Tokenizer tokenizer;
+    AttributeSink sink;
+    tokenizer.Tokenize(page, sink);
+    ASSERT_EQ(sink.tags.size(), 1u);
+    EXPECT_EQ(sink.tags[0], kept);
 }
 
 TEST(Tokenizer, CanLeaveStartTagsToTheCaller) {
