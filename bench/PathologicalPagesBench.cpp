@@ -334,7 +334,7 @@ class FetchedPagePath final : private html::PageEventHandler,
     EmailHarvester harvester_;
     std::vector<std::string> pageLinks_;
     SortedStringList visited_;
-    SortedStringList queue_;
+    LinkQueue queue_;
     std::size_t links_ = 0;
 };
 
