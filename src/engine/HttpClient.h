@@ -29,6 +29,19 @@ struct HttpClientOptions {
     std::string cookieHost;
 };
 
+// How a request ended. The body is in HttpClient::Body() whatever the kind.
+struct RequestOutcome {
+    enum class Kind {
+        Complete,    // the final response was read to its end
+        Aborted,     // Abort() ended it
+        Failed,      // no address, connection, response or transfer to its end (see error)
+        BodyCapped,  // the body outgrew the client's size cap; Body() holds its start
+    };
+    Kind kind = Kind::Complete;
+    int status = 0;     // status of the final response; 0 when none was read
+    std::string error;  // why it did not complete, for a person; empty when Complete
+};
+
 // Receives a client's events, always through the event loop and one at a time.
 class HttpClientObserver {
   public:
@@ -37,10 +50,11 @@ class HttpClientObserver {
     // authentication challenges are followed by the client and not reported). contentType is
     // the Content-Type value in lower case, empty when absent. The observer may Abort().
     virtual void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) = 0;
-    // Exactly once for every started request, whether it ended normally, failed or was aborted.
-    // Never delivered from inside Get() or another event, except the completion of an idle
-    // client's Abort(), which is delivered before Abort() returns.
-    virtual void OnRequestDone(int slotIndex) = 0;
+    // Exactly once for every started request, whether it ended normally, failed or was aborted,
+    // with how it ended. Never delivered from inside Get() or another event, except the
+    // completion of an idle client's Abort(), which is delivered before Abort() returns, as
+    // Aborted with the status of the body the client holds.
+    virtual void OnRequestDone(int slotIndex, const RequestOutcome& outcome) = 0;
 };
 
 // An asynchronous HTTP GET client with its own receive buffer, created once per fetch slot and
@@ -50,8 +64,8 @@ class HttpClient {
     virtual ~HttpClient() = default;
     virtual void SetOptions(const HttpClientOptions& options) = 0;
     // Starts a GET of url into Body(); returns at once and never fails at once: a request that
-    // cannot be made (malformed address, unsupported scheme, unknown host) completes like a
-    // failed transfer. Body() is cleared first.
+    // cannot be made (malformed address, unsupported scheme, unknown host) completes as Failed
+    // with the reason. Body() is cleared first.
     virtual void Get(const std::string& url) = 0;
     // Ends the transfer at once; its completion follows through the event loop. An idle client
     // completes at once, before Abort() returns, with the body it holds.

@@ -68,7 +68,7 @@ class SearchEngine : private HttpClientObserver {
 
   private:
     void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) override;
-    void OnRequestDone(int slotIndex) override;
+    void OnRequestDone(int slotIndex, const RequestOutcome& outcome) override;
 
     void ConfigureSlots();
     void ApplySlotLimits();

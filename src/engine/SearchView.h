@@ -20,8 +20,9 @@ enum class ClearAnswer { Yes, No, Cancel };
 // What the buttons and tab pages show: Idle (also after a finished search), Running, Paused.
 enum class RunState { Idle, Running, Paused };
 
-// The diagnostic labels of the window's internal page.
-enum class DiagnosticLabel { ThreadActivity, Threads, RowCount };
+// The diagnostic labels of the window's internal page. Error shows the last failure the engine
+// caught and went on after.
+enum class DiagnosticLabel { ThreadActivity, Threads, RowCount, Error };
 
 // The option fields of the window as they stand now. The names in brackets are the window's
 // field names, which are also the keys of the settings file.

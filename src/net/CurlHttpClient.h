@@ -2,13 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/HttpClient.h"
+#include "net/CurlHandles.h"
 #include "net/CurlMulti.h"
 
 namespace tolvane {
@@ -26,6 +28,7 @@ struct CurlClientSettings {
 
 // An HttpClient on one reusable libcurl easy handle, run by a shared CurlMulti. It follows
 // redirections itself, one hop at a time, and decides for every hop anew what it may carry.
+// Every libcurl call that can fail is checked; a failure fails the request with its reason.
 // The CurlMulti and the EventQueue must outlive it.
 class CurlHttpClient final : public HttpClient, private CurlTransfer {
   public:
@@ -45,10 +48,11 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     const std::string& Body() const override { return body_; }
 
   private:
-    struct UrlDeleter {
-        void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    // A parsed address, or why there is none.
+    struct ParsedUrl {
+        CurlUrlHandle url;
+        std::string failure;
     };
-    using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
     // What the response being read turned out to be once its header block ended.
     enum class Response { Open, Final, Redirect, Challenge };
@@ -57,17 +61,18 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
 
     static std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBodyData(char* data, std::size_t size, std::size_t count, void* self);
-    void ReadHeaderLine(std::string_view line);
-    void EndHeaderBlock();
+    bool ReadHeaderLine(std::string_view line);
+    bool EndHeaderBlock();
     std::size_t ReadBody(const char* data, std::size_t size);
-    void OnTransferDone(CURLcode result) override;
+    void OnTransferDone(CURLcode result, std::string_view multiFailure) override;
 
-    static UrlHandle ParseWebUrl(std::string_view text, CURLU* base, unsigned flags);
-    bool StartHop(UrlHandle url);
-    bool FollowRedirect();
+    static ParsedUrl ParseWebUrl(std::string_view text, CURLU* base, unsigned flags);
+    std::optional<std::string> StartHop(CurlUrlHandle url);
+    std::optional<std::string> FollowRedirect();
+    std::string TransferFailure(CURLcode result) const;
     void EndTransfer();
+    void Finish(RequestOutcome::Kind kind, std::string error);
     void PostHeader();
-    void PostDone();
     void DeliverHeader(std::uint64_t request);
     void DeliverDone(std::uint64_t request);
 
@@ -76,10 +81,12 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     CurlMulti& multi_;
     EventQueue& events_;
     const std::size_t bodyCap_;
-    CURL* easy_ = nullptr;
-    curl_slist* requestHeaders_ = nullptr;
+    CurlEasyHandle easy_;
+    CurlListHandle requestHeaders_;
+    std::array<char, CURL_ERROR_SIZE> errorText_{};  // libcurl's words for a failed transfer
+    std::string setupFailure_;    // why the handle cannot make requests; empty when it can
+    std::string optionsFailure_;  // why the options last given cannot be applied
     HttpClientOptions options_;
-    bool proxyUsable_ = true;
 
     std::string url_;
     std::string body_;
@@ -88,8 +95,9 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     bool busy_ = false;
     bool inMulti_ = false;
     bool donePosted_ = false;
+    RequestOutcome outcome_;  // of the request whose completion was posted or delivered last
 
-    UrlHandle hopUrl_;
+    CurlUrlHandle hopUrl_;
     int redirects_ = 0;
     bool hopHasCredentials_ = false;
     bool challengeAnswered_ = false;
@@ -102,6 +110,10 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     bool offersKnownAuth_ = false;
     std::size_t discarded_ = 0;
     HeaderReport header_ = HeaderReport::None;
+    bool capped_ = false;
+    // Why the transfer under way was ended from a callback; a literal, as it is set where
+    // memory may have run out.
+    const char* callbackFailure_ = nullptr;
 };
 
 }  // namespace tolvane

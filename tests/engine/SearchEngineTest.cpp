@@ -80,7 +80,7 @@ TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
     EXPECT_EQ(engine.FinishCount(), 1);
 
     // A late completion runs the end again but shows no second notice.
-    network.Client(1).Observer().OnRequestDone(1);
+    network.Client(1).Observer().OnRequestDone(1, {});
     EXPECT_EQ(engine.FinishCount(), 2);
     EXPECT_EQ(view.finished.size(), 1u);
 }
@@ -177,6 +177,25 @@ TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
     network.Client(1).Serve(200, "text/plain", "a@h.org b@h.org");
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::Threads], "Threads:2");
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::RowCount], "2");
+}
+
+TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheStallCheckCompletesTheSlotAgain) {
+    view.options.maxThreads = 1;
+    view.options.timeoutSeconds = 5;
+    engine.StartSearch();
+    view.failNextStatusText = "status bar gone";
+    ServePage("http://site.org/", "<a href='next.html'>n</a> first@site.org");
+    const std::string shown = view.diagnostics[DiagnosticLabel::Error];
+    EXPECT_NE(shown.find("http://site.org/"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("status bar gone"), std::string::npos) << shown;
+    EXPECT_TRUE(engine.Pool().Slot(1).busy) << "the slot is left marked busy";
+    EXPECT_EQ(network.requestLog.size(), 1u);
+    EXPECT_TRUE(results.Rows().empty());
+
+    clock.now += 5001;
+    timers.timers[0]->Fire();
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"first@site.org"}));
+    EXPECT_EQ(network.requestLog.back(), "http://site.org/next.html");
 }
 
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {

@@ -47,6 +47,12 @@ std::string ReadFile(const QString& path) {
     return file.readAll().toStdString();
 }
 
+// Whether text holds part, saying both when it does not.
+::testing::AssertionResult Holds(const std::string& text, std::string_view part) {
+    if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
+}
+
 // Runs the event loop until done() holds or the time is up; returns done().
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -70,21 +76,42 @@ struct ClientEvent {
     int status = 0;
     std::string contentType;
     bool clientIdle = false;
+    RequestOutcome outcome;  // of a kDone event
 };
+
+using OutcomeKind = RequestOutcome::Kind;
+
+const char* KindName(OutcomeKind kind) {
+    switch (kind) {
+        case OutcomeKind::Complete:
+            return "Complete";
+        case OutcomeKind::Aborted:
+            return "Aborted";
+        case OutcomeKind::Failed:
+            return "Failed";
+        case OutcomeKind::BodyCapped:
+            return "BodyCapped";
+    }
+    return "?";
+}
 
 class RecordingObserver : public HttpClientObserver {
   public:
     void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) override {
         Enter();
-        events.push_back(
-            {ClientEvent::kHeader, slotIndex, status, std::string(contentType), IsIdle(slotIndex)});
+        events.push_back({ClientEvent::kHeader,
+                          slotIndex,
+                          status,
+                          std::string(contentType),
+                          IsIdle(slotIndex),
+                          {}});
         if (onHeader) onHeader(slotIndex, status, contentType);
         --depth_;
     }
 
-    void OnRequestDone(int slotIndex) override {
+    void OnRequestDone(int slotIndex, const RequestOutcome& outcome) override {
         Enter();
-        events.push_back({ClientEvent::kDone, slotIndex, 0, {}, IsIdle(slotIndex)});
+        events.push_back({ClientEvent::kDone, slotIndex, 0, {}, IsIdle(slotIndex), outcome});
         if (onDone) onDone(slotIndex);
         --depth_;
     }
@@ -95,6 +122,15 @@ class RecordingObserver : public HttpClientObserver {
             if (event.slot == slot) of.push_back(event);
         }
         return of;
+    }
+
+    // The outcome of the slot's last completion.
+    RequestOutcome LastOutcome(int slot) const {
+        for (auto event = events.rbegin(); event != events.rend(); ++event) {
+            if (event->slot == slot && event->kind == ClientEvent::kDone) return event->outcome;
+        }
+        ADD_FAILURE() << "slot " << slot << " never completed";
+        return {};
     }
 
     int DoneCount(int slot) const {
@@ -152,8 +188,11 @@ class CurlHttpClientTest : public ::testing::Test {
         };
     }
 
-    // The events of the slot's one request: its final header (if expected), then its end.
-    void ExpectOneRequest(int slot, std::optional<std::pair<int, std::string>> header) {
+    // The events of the slot's one request: its final header (if expected), then its end with
+    // the outcome's kind, the final status (0 without a final header), and a reason unless it
+    // completed.
+    void ExpectOneRequest(int slot, std::optional<std::pair<int, std::string>> header,
+                          OutcomeKind kind = OutcomeKind::Complete) {
         const std::vector<ClientEvent> events = observer_.EventsOf(slot);
         ASSERT_EQ(events.size(), header ? 2u : 1u);
         if (header) {
@@ -164,6 +203,10 @@ class CurlHttpClientTest : public ::testing::Test {
         }
         EXPECT_EQ(events.back().kind, ClientEvent::kDone);
         EXPECT_TRUE(events.back().clientIdle) << "not idle when its completion came";
+        const RequestOutcome& outcome = events.back().outcome;
+        EXPECT_STREQ(KindName(outcome.kind), KindName(kind)) << outcome.error;
+        EXPECT_EQ(outcome.status, header ? header->first : 0);
+        EXPECT_EQ(outcome.error.empty(), kind == OutcomeKind::Complete) << outcome.error;
     }
 
     CurlGlobal global_;
@@ -191,12 +234,15 @@ TEST_F(CurlHttpClientTest, AbortAtHeaderLeavesBodyUnreadAndClientReusable) {
         auto client = NewClient(slot);
         AbortLikeHeaderCheck(*client);
         ASSERT_TRUE(Fetch(*client, server_.Url(row.path), slot));
-        ExpectOneRequest(slot, std::pair{row.status, std::string(row.contentType)});
+        ExpectOneRequest(slot, std::pair{row.status, std::string(row.contentType)},
+                         OutcomeKind::Aborted);
+        EXPECT_EQ(observer_.LastOutcome(slot).error, "aborted");
         EXPECT_EQ(client->Body().size(), 0u) << "body read before the header was seen";
 
         // The next request of the same client gets its own body and nothing of the old one.
         ASSERT_TRUE(Fetch(*client, server_.Url("/ok?tag=after"), slot));
         EXPECT_EQ(client->Body(), "ok after");
+        EXPECT_EQ(observer_.LastOutcome(slot).kind, OutcomeKind::Complete);
         observer_.onHeader = nullptr;
     }
 }
@@ -281,7 +327,7 @@ TEST_F(CurlHttpClientTest, AbortDuringSlowBodyKeepsPartialBodyAndCompletesLater)
     ASSERT_TRUE(RunUntil([&] { return observer_.DoneCount(1) == 1; }, 3000));
     EXPECT_EQ(client->Body(), "first part");
     RunFor(100);
-    ExpectOneRequest(1, std::pair{200, std::string("text/plain")});
+    ExpectOneRequest(1, std::pair{200, std::string("text/plain")}, OutcomeKind::Aborted);
 }
 
 TEST_F(CurlHttpClientTest, AbortOfIdleClientCompletesBeforeReturning) {
@@ -289,28 +335,37 @@ TEST_F(CurlHttpClientTest, AbortOfIdleClientCompletesBeforeReturning) {
     client->Abort();
     EXPECT_EQ(observer_.DoneCount(3), 1);
     EXPECT_TRUE(client->Idle());
+    EXPECT_EQ(observer_.LastOutcome(3).kind, OutcomeKind::Aborted);
+    EXPECT_EQ(observer_.LastOutcome(3).status, 0);
 
     ASSERT_TRUE(Fetch(*client, server_.Url("/ok?tag=kept"), 3));
     ASSERT_EQ(observer_.DoneCount(3), 2);
     client->Abort();
     EXPECT_EQ(observer_.DoneCount(3), 3);
     EXPECT_EQ(client->Body(), "ok kept");
+    // The status of the body it holds.
+    EXPECT_EQ(observer_.LastOutcome(3).kind, OutcomeKind::Aborted);
+    EXPECT_EQ(observer_.LastOutcome(3).status, 200);
     RunFor(50);
     EXPECT_EQ(observer_.DoneCount(3), 3);
 }
 
-TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailed) {
+TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailedWithTheReason) {
     struct Row {
         const char* name;
         std::string url;
         std::string proxyPort;  // with a proxy at the server when not empty
+        const char* reason;     // part of the outcome's error
     };
     const Row rows[] = {
-        {"not an address", "not an address", ""},
-        {"unsupported scheme", "ftp://127.0.0.1/file", ""},
-        {"malformed host", "http://[::1/", ""},
-        {"refused connection", "http://127.0.0.1:1/", ""},
-        {"proxy port that is no number", server_.Url("/ok"), "eighty"},
+        {"not an address", "not an address", "", "bad address"},
+        {"unsupported scheme", "ftp://127.0.0.1/file", "", "unsupported scheme 'ftp'"},
+        {"malformed host", "http://[::1/", "", "Bad IPv6 address"},
+        {"unclosed bracket", "http://[", "", "Bad IPv6 address"},
+        {"port past 65535", "http://127.0.0.1:99999/", "", "Port number"},
+        {"refused connection", "http://127.0.0.1:1/", "", "127.0.0.1 port 1"},
+        {"proxy port that is no number", server_.Url("/ok"), "eighty",
+         "proxy port 'eighty' is no port number"},
     };
     int slot = 0;
     for (const Row& row : rows) {
@@ -319,7 +374,8 @@ TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailed) {
         if (!row.proxyPort.empty()) options.proxy = {"127.0.0.1", row.proxyPort, "", ""};
         auto client = NewClient(++slot, options);
         ASSERT_TRUE(Fetch(*client, row.url, slot));
-        ExpectOneRequest(slot, std::nullopt);
+        ExpectOneRequest(slot, std::nullopt, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, row.reason));
         EXPECT_EQ(client->Body(), "");
         EXPECT_EQ(client->Url(), row.url);
     }
@@ -369,7 +425,9 @@ TEST_F(CurlHttpClientTest, RedirectionToUnusableLocationFails) {
         auto client = NewClient(++slot);
         const std::size_t before = server_.Requests().size();
         ASSERT_TRUE(Fetch(*client, server_.Url("/goto?to=" + QueryValue(location)), slot));
-        ExpectOneRequest(slot, std::nullopt);
+        ExpectOneRequest(slot, std::nullopt, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error,
+                          std::string("redirection to '") + location + "'"));
         EXPECT_EQ(client->Body(), "");
         EXPECT_EQ(server_.Requests(before + 1).size(), before + 1);
     }
@@ -529,7 +587,8 @@ TEST_F(CurlHttpClientTest, BodyIsCappedAt32MiBAfterDecoding) {
         SCOPED_TRACE(path);
         auto client = NewClient(++slot);
         ASSERT_TRUE(Fetch(*client, server_.Url(path), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")}, OutcomeKind::BodyCapped);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, "33554432"));
         EXPECT_EQ(client->Body().size(), cap);
         EXPECT_TRUE(client->Body() == expected) << "the kept body is not the body's start";
     }
@@ -542,7 +601,8 @@ TEST_F(CurlHttpClientTest, BodyCapCountsEveryByte) {
         SCOPED_TRACE(size);
         auto client = NewClient(++slot, {}, &smallCap);
         ASSERT_TRUE(Fetch(*client, server_.Url("/big?size=" + std::to_string(size)), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")},
+                         size > 1000 ? OutcomeKind::BodyCapped : OutcomeKind::Complete);
         EXPECT_EQ(client->Body(), Pattern(std::min<std::size_t>(size, 1000)));
     }
 }
@@ -552,17 +612,20 @@ TEST_F(CurlHttpClientTest, BrokenTransfersKeepTheBodyReceived) {
         const char* name;
         const char* path;
         const char* body;
+        const char* reason;  // part of the outcome's error
     };
     const Row rows[] = {
-        {"connection reset in mid-body", "/reset", "partial body before reset"},
-        {"malformed chunked encoding", "/badchunk", "hello"},
+        {"connection reset in mid-body", "/reset", "partial body before reset",
+         "Connection reset by peer"},
+        {"malformed chunked encoding", "/badchunk", "hello", "chunk"},
     };
     int slot = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto client = NewClient(++slot);
         ASSERT_TRUE(Fetch(*client, server_.Url(row.path), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")}, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, row.reason));
         EXPECT_EQ(client->Body(), row.body);
     }
 }
@@ -607,7 +670,8 @@ TEST_F(CurlHttpClientTest, HttpsNeedsATrustedCertificate) {
 
     auto untrusting = NewClient(2);
     ASSERT_TRUE(Fetch(*untrusting, tlsServer.Url("/ok?tag=tls", "127.0.0.1", "https"), 2));
-    ExpectOneRequest(2, std::nullopt);
+    ExpectOneRequest(2, std::nullopt, OutcomeKind::Failed);
+    EXPECT_TRUE(Holds(observer_.LastOutcome(2).error, "certificate"));
     EXPECT_EQ(untrusting->Body(), "");
     EXPECT_EQ(tlsServer.Requests(1).size(), 1u);
 }
