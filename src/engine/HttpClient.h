@@ -65,7 +65,9 @@ class HttpClient {
     virtual void SetOptions(const HttpClientOptions& options) = 0;
     // Starts a GET of url into Body(); returns at once and never fails at once: a request that
     // cannot be made (malformed address, unsupported scheme, unknown host) completes as Failed
-    // with the reason. Body() is cleared first.
+    // with the reason. The request goes only to the host link admission judged, the host of
+    // SplitUrl(url): an address with user information, or one whose host the client reads
+    // otherwise, is refused the same way. Body() is cleared first.
     virtual void Get(const std::string& url) = 0;
     // Ends the transfer at once; its completion follows through the event loop. An idle client
     // completes at once, before Abort() returns, with the body it holds.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "analysis/Ascii.h"
 #include "analysis/StrMan.h"
+#include "analysis/links/UrlParts.h"
 
 namespace tolvane {
 
@@ -45,7 +47,12 @@ void SlotPool::ConfigureSlots(HttpClientOptions options) {
 
 void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.depth = EntryDepth(entry);
-    std::string url = ReplaceAll(" ", "%20", UrlDecode(EntryAddress(entry)), false);
+    const std::string_view address = EntryAddress(entry);
+    std::string url = ReplaceAll(" ", "%20", UrlDecode(address), false);
+    // Decoding can turn an escaped "/", "?" or "@" into the end of the host and so name another
+    // host than the one link admission judged; such an address goes to the client as written,
+    // and the client, which fetches only from the host SplitUrl reads, refuses it.
+    if (!EqualsIgnoringAsciiCase(SplitUrl(url).host, SplitUrl(address).host)) url = address;
     slot.contentType.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/Ascii.h"
+#include "analysis/links/UrlParts.h"
 #include "net/EventQueue.h"
 
 namespace tolvane {
@@ -74,6 +75,26 @@ UrlPartText GetUrlPart(CURLU* url, CURLUPart part) {
 
 std::string UrlFailure(std::string_view what, CURLUcode code) {
     return std::string(what) + ": " + curl_url_strerror(code);
+}
+
+// Why libcurl may not be given the address: link admission judged the host that SplitUrl reads,
+// so the request must go there and nowhere else. An address with user information is refused
+// too: where the user information ends is where two readers of an address disagree. Nothing
+// when it may be fetched.
+std::optional<std::string> JudgedHostRefusal(const std::string& address, CURLU* parsed) {
+    for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+        const UrlPartText text = GetUrlPart(parsed, part);
+        if (text.code == CURLUE_OK) return "an address with user information is not fetched";
+        if (text.code != CURLUE_NO_USER && text.code != CURLUE_NO_PASSWORD) {
+            return UrlFailure("cannot read the address", text.code);
+        }
+    }
+    const UrlPartText host = GetUrlPart(parsed, CURLUPART_HOST);
+    if (host.code != CURLUE_OK) return UrlFailure("no host in the address", host.code);
+    const std::string judged = SplitUrl(address).host;
+    if (EqualsIgnoringAsciiCase(host.text, judged)) return std::nullopt;
+    return "the address names the host '" + judged + "' to link admission but '" + host.text +
+           "' to libcurl";
 }
 
 std::string OptionName(CURLoption option) {
@@ -198,6 +219,9 @@ void CurlHttpClient::Get(const std::string& url) {
     ParsedUrl parsed = ParseWebUrl(url, nullptr, CURLU_URLENCODE);
     if (parsed.url == nullptr) {
         return Finish(RequestOutcome::Kind::Failed, "bad address: " + parsed.failure);
+    }
+    if (std::optional<std::string> refusal = JudgedHostRefusal(url, parsed.url.get())) {
+        return Finish(RequestOutcome::Kind::Failed, "refused: " + std::move(*refusal));
     }
     if (std::optional<std::string> failure = StartHop(std::move(parsed.url))) {
         Finish(RequestOutcome::Kind::Failed, std::move(*failure));

@@ -374,6 +374,27 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartHostsAndPercentEscapesDecodedFor
     EXPECT_TRUE(engine.Pool().VisitedLinks().Contains("http://Start.test/a%41 b"));
 }
 
+TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) {
+    struct Row {
+        const char* entry;
+        const char* fetched;
+    };
+    const Row rows[] = {
+        {"http://other.test%2F.site.org/a%41", "http://other.test%2F.site.org/a%41"},
+        {"http://site.org%40other.test/a%41", "http://site.org%40other.test/a%41"},
+        {"http://site.org:80/a%41%20b", "http://site.org:80/aA%20b"},
+    };
+    view.options.activeTab = SearchTab::List;
+    view.options.maxThreads = 1;
+    for (const Row& row : rows) {
+        view.options.addressList = {row.entry};
+        engine.StartSearch();
+        EXPECT_EQ(network.requestLog.back(), row.fetched) << row.entry;
+        network.Client(1).Serve(404, "text/html", "");
+        network.DeliverAborted();
+    }
+}
+
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     view.options.activeTab = SearchTab::List;
     view.options.listDepthItem = 0;

@@ -487,13 +487,13 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
          200,
          "welcome",
          {{"localhost", false, kNone}, {"127.0.0.1", true, kNone}, {"127.0.0.1", true, kOurs}}},
-        {"address with a user name gets no site credentials",
-         server_.Url("/protected", "someone@127.0.0.1"),
+        {"redirection to an address with a user name carries only that user's",
+         server_.Url("/goto?to=" + QueryValue(server_.Url("/protected", "someone@127.0.0.1"))),
          "127.0.0.1",
          kSitePassword,
          401,
          "denied",
-         {{"127.0.0.1", true, kOther}}},
+         {{"127.0.0.1", true, kNone}, {"127.0.0.1", true, kOther}}},
         {"cookie host compared without letter case",
          server_.Url("/ok?tag=c", "localhost"),
          "LOCALHOST",
@@ -540,6 +540,54 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
             EXPECT_EQ(authorization == ours, hop.auth == kOurs) << "Authorization holds ours";
         }
     }
+}
+
+// Link admission judges an address by the host our splitter reads; libcurl must not read another
+// one. Each row names localhost (the server of this test) to our splitter; a request that went
+// where libcurl reads would reach the other server.
+TEST_F(CurlHttpClientTest, AddressIsFetchedOnlyFromTheHostLinkAdmissionJudged) {
+    ScriptedServer other;
+    ASSERT_TRUE(other.Running());
+    const std::string port = std::to_string(server_.Port());
+    const std::string otherPort = std::to_string(other.Port());
+    struct Row {
+        const char* name;
+        std::string url;
+        const char* reason;  // part of the outcome's error; empty when the page is fetched
+    };
+    const Row rows[] = {
+        // As a page writes it: http://localhost:P%40127.0.0.1:Q/..., decoded before the fetch.
+        {"escaped @ before the other host",
+         "http://localhost:" + port + "@127.0.0.1:" + otherPort + "/ok?tag=at", "user information"},
+        {"? before @", "http://127.0.0.1:" + otherPort + "?@localhost:" + port + "/ok?tag=query",
+         "names the host 'localhost' to link admission but '127.0.0.1' to libcurl"},
+        {"user name alone", "http://someone@localhost:" + port + "/ok?tag=user",
+         "user information"},
+        // Handed on undecoded, as decoding would end the host early.
+        {"escaped / in the host", "http://127.0.0.1%2F.localhost:" + port + "/ok?tag=slash",
+         "bad address"},
+        {"host in other letter case", "http://LocalHost:" + port + "/ok?tag=case", ""},
+    };
+    int slot = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto client = NewClient(++slot);
+        ASSERT_TRUE(Fetch(*client, row.url, slot));
+        const RequestOutcome outcome = observer_.LastOutcome(slot);
+        if (*row.reason == '\0') {
+            EXPECT_STREQ(KindName(outcome.kind), "Complete") << outcome.error;
+            EXPECT_EQ(client->Body(), "ok case");
+        } else {
+            EXPECT_STREQ(KindName(outcome.kind), "Failed");
+            EXPECT_TRUE(Holds(outcome.error, row.reason));
+            EXPECT_EQ(client->Body(), "");
+        }
+    }
+    const auto& requests = server_.Requests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Target(), "/ok?tag=case");
+    RunFor(100);
+    EXPECT_EQ(other.Requests().size(), 0u) << "the other server was asked";
 }
 
 TEST_F(CurlHttpClientTest, ProxyCredentialsGoOnlyToTheProxy) {
