@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/RequestOrigin.h"
+
 namespace tolvane {
 
 // A proxy server; an empty host means a direct connection.
@@ -16,15 +18,16 @@ struct HttpProxy {
 };
 
 // What the requests of one client may carry. The client applies it anew to every hop of a
-// request (redirections, authentication challenges): the site credentials go only to a host
-// for which mayReceiveCredentials answers true and never to an address with a user name in it,
-// the cookie only to cookieHost, proxy credentials only to the proxy.
+// request (redirections, authentication challenges): the site credentials go only to an origin
+// (scheme, host and port) for which mayReceiveCredentials answers true and never to an address
+// with a user name in it, the cookie only to cookieHost (on any port, as cookies go), proxy
+// credentials only to the proxy.
 struct HttpClientOptions {
     std::string agent;  // User-Agent; empty sends none
     HttpProxy proxy;
     std::string username;
     std::string password;
-    std::function<bool(std::string_view host)> mayReceiveCredentials;
+    std::function<bool(const RequestOrigin& origin)> mayReceiveCredentials;
     std::string cookie;
     std::string cookieHost;
 };

@@ -1,6 +1,6 @@
 // What each web search puts into the queue when it starts or continues.
 #include "analysis/StrMan.h"
-#include "analysis/links/UrlParts.h"
+#include "engine/RequestOrigin.h"
 #include "engine/SearchEngine.h"
 
 namespace tolvane {
@@ -27,7 +27,10 @@ void SearchEngine::Seed(SearchMode mode, bool start, const std::vector<std::stri
         pool_.StartHosts().Clear();
         for (const std::string& address : addresses) {
             pool_.LinkQueue().Add("0!" + address);
-            if (mode != SearchMode::KeywordSearch) pool_.StartHosts().Add(SplitUrl(address).host);
+            const std::optional<RequestOrigin> origin = AddressOrigin(address);
+            if (mode != SearchMode::KeywordSearch && origin) {
+                pool_.StartHosts().Add(OriginKey(*origin));
+            }
         }
         UrlFilter& filter = rules_.urlFilter;
         filter.mustContain.clear();

@@ -38,8 +38,8 @@ void SlotPool::SetLimits(int maxThreads, std::uint32_t requestTimeoutMs) {
 }
 
 void SlotPool::ConfigureSlots(HttpClientOptions options) {
-    options.mayReceiveCredentials = [this](std::string_view host) {
-        return startHosts_.Contains(host);
+    options.mayReceiveCredentials = [this](const RequestOrigin& origin) {
+        return startHosts_.Contains(OriginKey(origin));
     };
     for (FetchSlot& slot : slots_)
         slot.client->SetOptions(options);

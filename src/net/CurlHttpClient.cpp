@@ -1,6 +1,7 @@
 #include "net/CurlHttpClient.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <utility>
 
@@ -66,9 +67,9 @@ struct UrlPartText {
     std::string text;
 };
 
-UrlPartText GetUrlPart(CURLU* url, CURLUPart part) {
+UrlPartText GetUrlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
     char* value = nullptr;
-    const CURLUcode code = curl_url_get(url, part, &value, 0);
+    const CURLUcode code = curl_url_get(url, part, &value, flags);
     const CurlText owned(value);
     return {code, code == CURLUE_OK && owned != nullptr ? std::string(owned.get()) : std::string()};
 }
@@ -277,9 +278,17 @@ std::optional<std::string> CurlHttpClient::StartHop(CurlUrlHandle url) {
         return UrlFailure("cannot read the address", user.code);
     }
     const bool hasUserName = user.code == CURLUE_OK;
+    const UrlPartText scheme = GetUrlPart(url.get(), CURLUPART_SCHEME);
+    if (scheme.code != CURLUE_OK) return UrlFailure("no scheme in the address", scheme.code);
+    const UrlPartText port = GetUrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (port.code != CURLUE_OK) return UrlFailure("no port for the address", port.code);
+    RequestOrigin origin{AsciiLowered(scheme.text), host.text, 0};
+    const char* portEnd = port.text.data() + port.text.size();
+    if (std::from_chars(port.text.data(), portEnd, origin.port).ptr != portEnd) {
+        return "libcurl gave the port '" + port.text + "'";
+    }
     hopHasCredentials_ = !options_.username.empty() && !hasUserName &&
-                         options_.mayReceiveCredentials &&
-                         options_.mayReceiveCredentials(host.text);
+                         options_.mayReceiveCredentials && options_.mayReceiveCredentials(origin);
     challengeAnswered_ = false;
     const bool sendCookie =
         !options_.cookie.empty() && EqualsIgnoringAsciiCase(host.text, options_.cookieHost);

@@ -358,19 +358,31 @@ TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRemembe
     EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
 }
 
-TEST_F(SearchEngineTest, CredentialsOnlyForStartHostsAndPercentEscapesDecodedForTheFetch) {
+TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedForTheFetch) {
     view.options.activeTab = SearchTab::List;
     view.options.siteUsername = "user";
-    view.options.addressList = {"http://Start.test/a%41 b", "http://second.test/"};
+    view.options.addressList = {"http://Start.test/a%41 b", "https://second.test/",
+                                "http://third.test:8080/"};
     engine.StartSearch();
     const HttpClientOptions& options = network.Client(1).Options();
     EXPECT_EQ(options.username, "user");
-    EXPECT_TRUE(options.mayReceiveCredentials("start.test"));
-    EXPECT_TRUE(options.mayReceiveCredentials("second.test"));
-    EXPECT_FALSE(options.mayReceiveCredentials("elsewhere.test"));
-    EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials("start.test"))
+    struct Row {
+        RequestOrigin origin;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {{"http", "start.test", 80}, true},      {{"http", "START.TEST", 80}, true},
+        {{"http", "start.test", 8080}, false},   {{"https", "start.test", 443}, false},
+        {{"https", "second.test", 443}, true},   {{"http", "second.test", 80}, false},
+        {{"http", "third.test", 8080}, true},    {{"http", "third.test", 80}, false},
+        {{"http", "elsewhere.test", 80}, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(options.mayReceiveCredentials(row.origin), row.allowed) << OriginKey(row.origin);
+    }
+    EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials({"http", "start.test", 80}))
         << "all 30 clients are configured";
-    EXPECT_EQ(network.Client(2).Url(), "http://Start.test/aA%20b");
+    EXPECT_EQ(network.Client(1).Url(), "http://Start.test/aA%20b");
     EXPECT_TRUE(engine.Pool().VisitedLinks().Contains("http://Start.test/a%41 b"));
 }
 

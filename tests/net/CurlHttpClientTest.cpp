@@ -508,7 +508,9 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
         HttpClientOptions options;
         options.username = kSiteUser;
         options.password = row.password;
-        options.mayReceiveCredentials = [](std::string_view host) { return host == "127.0.0.1"; };
+        options.mayReceiveCredentials = [port = server_.Port()](const RequestOrigin& origin) {
+            return origin.host == "127.0.0.1" && origin.port == port;
+        };
         options.cookie = "session=abc123";
         options.cookieHost = row.cookieHost;
         auto client = NewClient(++slot, options);
@@ -539,6 +541,42 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
             EXPECT_EQ(authorization.has_value(), hop.auth != kNone) << "Authorization presence";
             EXPECT_EQ(authorization == ours, hop.auth == kOurs) << "Authorization holds ours";
         }
+    }
+}
+
+// The site credentials belong to the starting address's origin: after the start page's
+// challenge has been answered, a redirection to another port of the same host carries none,
+// while the cookie, which belongs to the host, goes to both ports.
+TEST_F(CurlHttpClientTest, CredentialsGoOnlyToTheirOriginNotToAnotherPortOfItsHost) {
+    ScriptedServer otherPort;
+    ASSERT_TRUE(otherPort.Running());
+    HttpClientOptions options;
+    options.username = kSiteUser;
+    options.password = kSitePassword;
+    const int allowedPort = server_.Port();
+    options.mayReceiveCredentials = [allowedPort](const RequestOrigin& origin) {
+        return origin.scheme == "http" && origin.host == "127.0.0.1" && origin.port == allowedPort;
+    };
+    options.cookie = "session=abc123";
+    options.cookieHost = "127.0.0.1";
+    auto client = NewClient(1, options);
+    const std::string elsewhere = otherPort.Url("/protected");
+    ASSERT_TRUE(Fetch(*client, server_.Url("/protected-goto?to=" + QueryValue(elsewhere))));
+    ExpectOneRequest(1, std::pair{401, std::string("text/html")});
+    EXPECT_EQ(client->Body(), "denied");
+
+    const auto& start = server_.Requests(2);
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_FALSE(start[0].Header("Authorization").has_value());
+    EXPECT_TRUE(start[1].Header("Authorization") == BasicAuthorization(kSiteUser, kSitePassword))
+        << "the start page's challenge was not answered";
+    const auto& redirected = otherPort.Requests(1);
+    ASSERT_EQ(redirected.size(), 1u);
+    EXPECT_EQ(redirected[0].Target(), "/protected");
+    EXPECT_FALSE(redirected[0].Header("Authorization").has_value())
+        << "the other port got an Authorization header";
+    for (const ReceivedRequest& request : {start[0], start[1], redirected[0]}) {
+        EXPECT_EQ(request.Header("Cookie"), "session=abc123");
     }
 }
 

@@ -160,6 +160,17 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(401, b"denied", "text/html",
                        [("WWW-Authenticate", 'Basic realm="%s"' % REALM)])
 
+    # /protected, but once the credentials are right it redirects to the address "to".
+    def route_protected_goto(self, query):
+        user, password = self.options.credentials.split(":", 1)
+        expected = "Basic " + base64.b64encode(
+            ("%s:%s" % (user, password)).encode()).decode()
+        if self.headers.get("Authorization") == expected:
+            self.reply(302, b"moving", "text/html", [("Location", query["to"])])
+        else:
+            self.reply(401, b"denied", "text/html",
+                       [("WWW-Authenticate", 'Basic realm="%s"' % REALM)])
+
     def route_digest(self, query):
         if self.digest_matches():
             self.reply(200, b"welcome, digest", "text/plain")
