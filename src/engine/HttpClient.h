@@ -38,7 +38,8 @@ struct RequestOutcome {
         Complete,    // the final response was read to its end
         Aborted,     // Abort() ended it
         Failed,      // no address, connection, response or transfer to its end (see error)
-        BodyCapped,  // the body outgrew the client's size cap; Body() holds its start
+        BodyCapped,  // the body outgrew the client's size cap or its share of the memory
+                     // the clients may hold together; Body() holds its start
     };
     Kind kind = Kind::Complete;
     int status = 0;     // status of the final response; 0 when none was read
@@ -79,6 +80,9 @@ class HttpClient {
     virtual bool Idle() const = 0;
     // The address last given to Get(); redirections do not change it.
     virtual const std::string& Url() const = 0;
+    // The body of the last request. It is whole at its completion; once that has been
+    // delivered a client may let go of a large body, so an idle client's Abort() may then
+    // complete with less.
     virtual const std::string& Body() const = 0;
 };
 

@@ -130,12 +130,15 @@ class OptionSetter {
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(int slotIndex, HttpClientObserver& observer, CurlMulti& multi,
-                               EventQueue& events, const CurlClientSettings& settings)
+                               EventQueue& events, BodyBudget& budget,
+                               const CurlClientSettings& settings)
     : slotIndex_(slotIndex),
       observer_(observer),
       multi_(multi),
       events_(events),
+      budget_(budget),
       bodyCap_(settings.bodyCap),
+      ownBodyMemory_(settings.ownBodyMemory),
       easy_(curl_easy_init()),
       requestHeaders_(curl_slist_append(nullptr, kAcceptHeader)) {
     if (easy_ == nullptr || requestHeaders_ == nullptr) {
@@ -174,6 +177,7 @@ CurlHttpClient::~CurlHttpClient() {
     events_.Forget(this);
     // Nothing is left to tell of a refusal; the easy handle's cleanup takes it out anyway.
     if (inMulti_) static_cast<void>(multi_.Remove(easy_.get()));
+    budget_.Give(budgetTaken_);
 }
 
 void CurlHttpClient::SetOptions(const HttpClientOptions& options) {
@@ -211,6 +215,7 @@ void CurlHttpClient::Get(const std::string& url) {
     url_ = url;
     body_.clear();
     held_.clear();
+    LetGoOfLargeBuffers();
     redirects_ = 0;
     header_ = HeaderReport::None;
     response_ = Response::Open;
@@ -316,7 +321,7 @@ std::optional<std::string> CurlHttpClient::StartHop(CurlUrlHandle url) {
     location_.clear();
     offersKnownAuth_ = false;
     discarded_ = 0;
-    capped_ = false;
+    cap_ = Cap::None;
     callbackFailure_ = nullptr;
     errorText_[0] = '\0';
     if (std::optional<std::string> failure = multi_.Add(easy_.get(), *this)) return failure;
@@ -428,11 +433,55 @@ std::size_t CurlHttpClient::ReadBody(const char* data, std::size_t size) {
             break;
     }
     const std::size_t room = bodyCap_ - std::min(bodyCap_, body_.size() + held_.size());
-    const std::size_t taken = std::min(room, size);
+    std::size_t taken = std::min(room, size);
+    if (taken < size) cap_ = Cap::Size;
     // Until the observer has seen the header (and could abort), the body is held aside.
-    (header_ == HeaderReport::Pending ? held_ : body_).append(data, taken);
-    capped_ = capped_ || taken < size;
+    std::string& buffer = header_ == HeaderReport::Pending ? held_ : body_;
+    const std::size_t fits = MakeRoom(buffer, taken);
+    if (fits < taken) {
+        cap_ = Cap::Budget;
+        taken = fits;
+    }
+    buffer.append(data, taken);
     return taken;  // taking less than was given ends the transfer at the cap
+}
+
+// Makes room in buffer for up to wanted more bytes, as far as the client's own memory and the
+// shared budget allow; returns for how many. The buffer grows by doubling up to the cap, into
+// a string of exactly the chosen capacity, so the budget counts what is really held.
+std::size_t CurlHttpClient::MakeRoom(std::string& buffer, std::size_t wanted) {
+    const std::size_t needed = buffer.size() + wanted;
+    if (needed <= buffer.capacity()) return wanted;
+    constexpr std::size_t kFirstCapacity = 64 * 1024;
+    std::size_t capacity = std::max(
+        {needed, std::min(buffer.capacity() * 2, bodyCap_), std::min(kFirstCapacity, bodyCap_)});
+    const std::size_t other = (&buffer == &body_ ? held_ : body_).capacity();
+    const std::size_t allowed = ownBodyMemory_ + budgetTaken_ + budget_.Available();
+    capacity = std::min(capacity, allowed > other ? allowed - other : 0);
+    if (capacity <= buffer.size()) return 0;
+    std::string grown;
+    grown.reserve(capacity);
+    grown.append(buffer);
+    buffer.swap(grown);
+    SettleBudget();
+    return std::min(wanted, buffer.capacity() - buffer.size());
+}
+
+// Frees a buffer past the client's own memory, so that an idle client holds no more than that
+// and the budget is there for the transfers under way.
+void CurlHttpClient::LetGoOfLargeBuffers() {
+    if (body_.capacity() > ownBodyMemory_) std::string().swap(body_);
+    if (held_.capacity() > ownBodyMemory_) std::string().swap(held_);
+    SettleBudget();
+}
+
+// Takes from the budget, or gives back, what the buffers hold beyond the client's own memory.
+void CurlHttpClient::SettleBudget() {
+    const std::size_t held = body_.capacity() + held_.capacity();
+    const std::size_t charge = held > ownBodyMemory_ ? held - ownBodyMemory_ : 0;
+    if (charge > budgetTaken_) budget_.Take(charge - budgetTaken_);
+    if (charge < budgetTaken_) budget_.Give(budgetTaken_ - charge);
+    budgetTaken_ = charge;
 }
 
 void CurlHttpClient::OnTransferDone(CURLcode result, std::string_view multiFailure) {
@@ -453,9 +502,15 @@ void CurlHttpClient::OnTransferDone(CURLcode result, std::string_view multiFailu
         PostHeader();
     }
     if (callbackFailure_ != nullptr) return Finish(RequestOutcome::Kind::Failed, callbackFailure_);
-    if (capped_) {
+    if (cap_ == Cap::Size) {
         return Finish(RequestOutcome::Kind::BodyCapped,
                       "the body was cut at the cap of " + std::to_string(bodyCap_) + " bytes");
+    }
+    if (cap_ == Cap::Budget) {
+        return Finish(RequestOutcome::Kind::BodyCapped,
+                      "the body was cut at " + std::to_string(body_.size() + held_.size()) +
+                          " bytes: the bodies in memory reached their shared limit of " +
+                          std::to_string(budget_.Limit()) + " bytes");
     }
     if (result != CURLE_OK) return Finish(RequestOutcome::Kind::Failed, TransferFailure(result));
     Finish(RequestOutcome::Kind::Complete, {});
@@ -493,8 +548,15 @@ void CurlHttpClient::DeliverHeader(std::uint64_t request) {
     observer_.OnHeaderEnd(slotIndex_, static_cast<int>(status_), contentType_);
     // An abort from the observer dropped what was held.
     if (request != request_) return;
-    body_.append(held_);
+    // Nothing reaches the body before its header is delivered, so the held bytes become the
+    // body as they are, without a copy.
+    if (body_.empty()) {
+        body_.swap(held_);
+    } else {
+        body_.append(held_);
+    }
     held_.clear();
+    SettleBudget();
 }
 
 void CurlHttpClient::DeliverDone(std::uint64_t request) {
@@ -504,6 +566,8 @@ void CurlHttpClient::DeliverDone(std::uint64_t request) {
     // A copy: the observer may start the next request, which posts its own outcome.
     const RequestOutcome outcome = outcome_;
     observer_.OnRequestDone(slotIndex_, outcome);
+    // The page has been read; a later Get() has let go of it already.
+    if (request == request_) LetGoOfLargeBuffers();
 }
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/HttpClient.h"
+#include "net/BodyBudget.h"
 #include "net/CurlHandles.h"
 #include "net/CurlMulti.h"
 
@@ -19,21 +20,30 @@ class EventQueue;
 
 // The largest response body kept, counted after content decoding.
 inline constexpr std::size_t kDefaultBodyCap = std::size_t{32} * 1024 * 1024;
+// What the bodies of all clients of a factory may take together beyond their own parts.
+inline constexpr std::size_t kDefaultSharedBodyBudget = std::size_t{256} * 1024 * 1024;
+// The part of its body memory a client keeps without asking the shared budget.
+inline constexpr std::size_t kDefaultOwnBodyMemory = std::size_t{1} * 1024 * 1024;
 
 struct CurlClientSettings {
     // A PEM file of certificates to trust instead of the system's bundle; empty in production.
     std::string caFile;
     std::size_t bodyCap = kDefaultBodyCap;
+    std::size_t sharedBodyBudget = kDefaultSharedBodyBudget;
+    std::size_t ownBodyMemory = kDefaultOwnBodyMemory;
 };
 
 // An HttpClient on one reusable libcurl easy handle, run by a shared CurlMulti. It follows
 // redirections itself, one hop at a time, and decides for every hop anew what it may carry.
 // Every libcurl call that can fail is checked; a failure fails the request with its reason.
-// The CurlMulti and the EventQueue must outlive it.
+// Its body memory beyond settings.ownBodyMemory comes from the budget: a body that would need
+// more than the budget has left ends as BodyCapped, and that memory goes back once the
+// completion has been delivered (the body with it). The CurlMulti, the EventQueue and the
+// budget must outlive it.
 class CurlHttpClient final : public HttpClient, private CurlTransfer {
   public:
     CurlHttpClient(int slotIndex, HttpClientObserver& observer, CurlMulti& multi,
-                   EventQueue& events, const CurlClientSettings& settings);
+                   EventQueue& events, BodyBudget& budget, const CurlClientSettings& settings);
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -64,6 +74,9 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     bool ReadHeaderLine(std::string_view line);
     bool EndHeaderBlock();
     std::size_t ReadBody(const char* data, std::size_t size);
+    std::size_t MakeRoom(std::string& buffer, std::size_t wanted);
+    void LetGoOfLargeBuffers();
+    void SettleBudget();
     void OnTransferDone(CURLcode result, std::string_view multiFailure) override;
 
     static ParsedUrl ParseWebUrl(std::string_view text, CURLU* base, unsigned flags);
@@ -80,7 +93,10 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     HttpClientObserver& observer_;
     CurlMulti& multi_;
     EventQueue& events_;
+    BodyBudget& budget_;
     const std::size_t bodyCap_;
+    const std::size_t ownBodyMemory_;
+    std::size_t budgetTaken_ = 0;  // of the capacity of body_ and held_ together
     CurlEasyHandle easy_;
     CurlListHandle requestHeaders_;
     std::array<char, CURL_ERROR_SIZE> errorText_{};  // libcurl's words for a failed transfer
@@ -110,7 +126,8 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     bool offersKnownAuth_ = false;
     std::size_t discarded_ = 0;
     HeaderReport header_ = HeaderReport::None;
-    bool capped_ = false;
+    // What cut the body short, if anything.
+    enum class Cap { None, Size, Budget } cap_ = Cap::None;
     // Why the transfer under way was ended from a callback; a literal, as it is set where
     // memory may have run out.
     const char* callbackFailure_ = nullptr;

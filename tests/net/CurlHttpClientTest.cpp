@@ -665,19 +665,67 @@ std::string Pattern(std::size_t size) {
     return text;
 }
 
-TEST_F(CurlHttpClientTest, BodyIsCappedAt32MiBAfterDecoding) {
+// Read at the completion, as the engine reads it: afterwards a client lets go of a large body.
+TEST_F(CurlHttpClientTest, BodyIsCappedAt32MiBAfterDecodingAndLetGoAfterItsCompletion) {
     const std::size_t cap = std::size_t{32} * 1024 * 1024;
     const std::string expected = Pattern(cap);
+    std::size_t sizeAtCompletion = 0;
+    bool startAtCompletion = false;
     int slot = 0;
     for (const char* path : {"/big?size=34603008", "/big?size=41943040&gzip=1"}) {
         SCOPED_TRACE(path);
         auto client = NewClient(++slot);
+        observer_.onDone = [&](int) {
+            sizeAtCompletion = client->Body().size();
+            startAtCompletion = client->Body() == expected;
+        };
         ASSERT_TRUE(Fetch(*client, server_.Url(path), slot));
         ExpectOneRequest(slot, std::pair{200, std::string("text/plain")}, OutcomeKind::BodyCapped);
-        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, "33554432"));
-        EXPECT_EQ(client->Body().size(), cap);
-        EXPECT_TRUE(client->Body() == expected) << "the kept body is not the body's start";
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, "cap of 33554432 bytes"));
+        EXPECT_EQ(sizeAtCompletion, cap);
+        EXPECT_TRUE(startAtCompletion) << "the kept body is not the body's start";
+        EXPECT_LE(client->Body().capacity(), kDefaultOwnBodyMemory) << "the buffer stayed grown";
+        EXPECT_EQ(factory_.Budget().InUse(), 0u);
     }
+}
+
+// Two clients share the budget: while one holds 200,000 bytes of a page still arriving, the
+// other's page is cut where the budget ran out, and still delivered; once both pages have been
+// delivered the memory is back, and the same page arrives whole.
+TEST_F(CurlHttpClientTest, SharedBudgetCutsABodyThatWouldExceedItAndComesBackAfterDelivery) {
+    constexpr std::size_t kOwn = 64 * 1024;
+    constexpr std::size_t kShared = 256 * 1024;
+    CurlHttpClientFactory budgeted(
+        global_,
+        {.caFile = {}, .bodyCap = 1024 * 1024, .sharedBodyBudget = kShared, .ownBodyMemory = kOwn});
+    auto slow = NewClient(1, {}, &budgeted);
+    auto fast = NewClient(2, {}, &budgeted);
+    std::string fastBody;
+    observer_.onDone = [&](int slot) {
+        if (slot == 2) fastBody = fast->Body();
+    };
+    slow->Get(server_.Url("/slow?size=200000"));
+    ASSERT_TRUE(RunUntil([&] { return slow->Body().size() == 200000; }, 5000));
+    EXPECT_GT(budgeted.Budget().InUse(), 200000 - kOwn);
+
+    const std::string page = Pattern(300000);
+    ASSERT_TRUE(Fetch(*fast, server_.Url("/big?size=300000"), 2));
+    const RequestOutcome cut = observer_.LastOutcome(2);
+    EXPECT_STREQ(KindName(cut.kind), "BodyCapped");
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_TRUE(Holds(cut.error, "shared limit of 262144 bytes"));
+    EXPECT_GE(fastBody.size(), kOwn);
+    EXPECT_LT(fastBody.size(), page.size());
+    EXPECT_TRUE(page.starts_with(fastBody)) << "the kept body is not the page's start";
+    EXPECT_LE(budgeted.Budget().InUse(), kShared);
+
+    slow->Abort();
+    ASSERT_TRUE(RunUntil([&] { return observer_.DoneCount(1) == 1; }));
+    EXPECT_EQ(budgeted.Budget().InUse(), 0u);
+    ASSERT_TRUE(Fetch(*fast, server_.Url("/big?size=300000"), 2));
+    EXPECT_STREQ(KindName(observer_.LastOutcome(2).kind), "Complete");
+    EXPECT_TRUE(fastBody == page) << fastBody.size() << " bytes";
+    EXPECT_EQ(budgeted.Budget().InUse(), 0u);
 }
 
 TEST_F(CurlHttpClientTest, BodyCapCountsEveryByte) {

@@ -118,13 +118,15 @@ class Handler(BaseHTTPRequestHandler):
         body = b"x" * int(size) if size else ("status %d" % code).encode()
         self.reply(code, body, query.get("type"))
 
-    # Sends the header and the first part of a long body, then waits.
+    # Sends the header and the first part of a long body ("first part", or size bytes of the
+    # pattern), then waits.
     def route_slow(self, query):
+        size = int(query.get("size", "0"))
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", "1000000")
         self.end_headers()
-        self.wfile.write(b"first part")
+        self.wfile.write((PATTERN * (size // len(PATTERN) + 1))[:size] if size else b"first part")
         self.wfile.flush()
         time.sleep(10)
         self.close_connection = True
