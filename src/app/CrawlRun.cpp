@@ -76,7 +76,13 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         return 1;
     }
     if (stopSignal != 0) return kSignalExitBase + stopSignal;
-    return view.Failed() ? 1 : 0;
+    if (view.Failed()) return 1;
+    if (engine.AnsweredRequests() == 0) {
+        // Why each starting address failed is on stderr already.
+        std::fprintf(stderr, "tolvane-cli: not one page of the search could be fetched\n");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace tolvane::cli

@@ -1,7 +1,7 @@
 // What each web search puts into the queue when it starts or continues.
 #include "analysis/StrMan.h"
 #include "analysis/links/QueueEntry.h"
-#include "analysis/links/UrlParts.h"
+#include "engine/RequestOrigin.h"
 #include "engine/SearchEngine.h"
 
 namespace tolvane {
@@ -26,10 +26,16 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::s
         pool_.VisitedLinks().Clear();
         pool_.Queue().Clear();
         memoryNoticeShown_ = false;
+        startAddresses_.Clear();
+        answeredRequests_ = 0;
         pool_.StartHosts().Clear();
         for (const std::string& address : addresses) {
             pool_.Queue().PutBack(MakeQueueEntry(0, address));
-            if (mode != SearchMode::KeywordSearch) pool_.StartHosts().Add(SplitUrl(address).host);
+            startAddresses_.Add(address);
+            const std::optional<RequestOrigin> origin = AddressOrigin(address);
+            if (mode != SearchMode::KeywordSearch && origin) {
+                pool_.StartHosts().Add(OriginKey(*origin));
+            }
         }
         UrlFilter& filter = rules_.urlFilter;
         filter.mustContain.clear();

@@ -85,12 +85,16 @@ class SearchEngine : private HttpClientObserver {
     // The queue and the visited addresses, for the diagnostic dumps.
     const LinkQueue& Queue() const { return pool_.Queue(); }
     const SortedStringList& VisitedLinks() const { return pool_.VisitedLinks(); }
+    // Requests of this search that a server answered (with any status); 0 when not one of its
+    // addresses could be fetched.
+    std::size_t AnsweredRequests() const { return answeredRequests_; }
 
   private:
     friend class SearchEngineTestPeer;
 
     void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) override;
-    void OnRequestDone(int slotIndex) override;
+    void OnRequestDone(int slotIndex, const RequestOutcome& outcome) override;
+    void NoteOutcome(const FetchSlot& slot, const RequestOutcome& outcome);
 
     bool ValidateStart();
     bool AskClearResults();
@@ -129,6 +133,8 @@ class SearchEngine : private HttpClientObserver {
     std::function<KeywordQuery()> buildKeywordQuery_;
     std::vector<std::string> resultPages_;
     bool memoryNoticeShown_ = false;
+    FoldedStringSet startAddresses_;
+    std::size_t answeredRequests_ = 0;
 };
 
 }  // namespace tolvane

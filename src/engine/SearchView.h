@@ -23,8 +23,9 @@ enum class RunState { Idle, Running, Paused };
 // The panels of the status bar, left to right.
 enum class StatusPanel { Location = 0, Emails = 1, Pages = 2 };
 
-// The diagnostic labels of the window's internal page.
-enum class DiagnosticLabel { ThreadActivity, Threads, RowCount };
+// The diagnostic labels of the window's internal page. Error shows the last failure the engine
+// caught and went on after.
+enum class DiagnosticLabel { ThreadActivity, Threads, RowCount, Error };
 
 // The option fields of the window as they stand now. The names in brackets are the window's
 // field names, which are also the keys of the settings file.

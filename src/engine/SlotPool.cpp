@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "analysis/Ascii.h"
 #include "analysis/StrMan.h"
 #include "analysis/links/QueueEntry.h"
+#include "analysis/links/UrlParts.h"
 
 namespace tolvane {
 
@@ -23,8 +25,8 @@ void SlotPool::SetLimits(int maxThreads, std::uint32_t requestTimeoutMs) {
 }
 
 void SlotPool::ConfigureSlots(HttpClientOptions options) {
-    options.mayReceiveCredentials = [this](std::string_view host) {
-        return startHosts_.Contains(host);
+    options.mayReceiveCredentials = [this](const RequestOrigin& origin) {
+        return startHosts_.Contains(OriginKey(origin));
     };
     for (FetchSlot& slot : slots_)
         slot.client->SetOptions(options);
@@ -32,7 +34,12 @@ void SlotPool::ConfigureSlots(HttpClientOptions options) {
 
 void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.depth = EntryDepth(entry);
-    std::string url = ReplaceAll(" ", "%20", UrlDecode(EntryAddress(entry)), false);
+    const std::string_view address = EntryAddress(entry);
+    std::string url = ReplaceAll(" ", "%20", UrlDecode(address), false);
+    // Decoding can turn an escaped "/", "?" or "@" into the end of the host and so name another
+    // host than the one link admission judged; such an address goes to the client as written,
+    // and the client, which fetches only from the host SplitUrl reads, refuses it.
+    if (!EqualsIgnoringAsciiCase(SplitUrl(url).host, SplitUrl(address).host)) url = address;
     slot.contentType.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();

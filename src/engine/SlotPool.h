@@ -36,7 +36,7 @@ class SlotPool {
     // The slots in use and the request time-out, as the settings say now.
     void SetLimits(int maxThreads, std::uint32_t requestTimeoutMs);
     // Gives every client (all 30) the options for the next search; the site credentials go
-    // only to StartHosts.
+    // only to the origins in StartHosts.
     void ConfigureSlots(HttpClientOptions options);
 
     // Hands the first queue entries to the free slots in use, one each. False when the queue
@@ -66,6 +66,7 @@ class SlotPool {
     SortedStringList& VisitedLinks() { return visitedLinks_; }
     const SortedStringList& VisitedLinks() const { return visitedLinks_; }
     const std::string& LastDispatched() const { return lastDispatched_; }
+    // The origins of the starting addresses, each as its OriginKey.
     FoldedStringSet& StartHosts() { return startHosts_; }
     bool Paused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }

@@ -6,7 +6,12 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+
+#include "net/CurlHandles.h"
 
 namespace tolvane {
 
@@ -16,8 +21,10 @@ class CurlGlobal;
 class CurlTransfer {
   public:
     // Called from the event loop, outside any libcurl call, so the transfer may remove its easy
-    // handle and add it again at once.
-    virtual void OnTransferDone(CURLcode result) = 0;
+    // handle and add it again at once. result is libcurl's code for the transfer; multiFailure,
+    // when not empty, says why the multi handle itself gave the transfer up (then result tells
+    // nothing).
+    virtual void OnTransferDone(CURLcode result, std::string_view multiFailure) = 0;
 
   protected:
     ~CurlTransfer() = default;
@@ -34,11 +41,12 @@ class CurlMulti {
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 
-    // Starts the transfer set up on easy; transfer hears of its end. Uses CURLOPT_PRIVATE.
-    // False when libcurl refuses the handle (then nothing was started).
-    bool Add(CURL* easy, CurlTransfer& transfer);
-    // Ends easy's transfer at once, wherever it is; no OnTransferDone follows.
-    void Remove(CURL* easy);
+    // Starts the transfer set up on easy; transfer hears of its end. The reason when libcurl
+    // refuses the handle (then nothing was started).
+    std::optional<std::string> Add(CURL* easy, CurlTransfer& transfer);
+    // Ends easy's transfer at once, wherever it is; no OnTransferDone follows. The reason when
+    // libcurl refuses to let the handle go (it may then still be in the multi handle).
+    std::optional<std::string> Remove(CURL* easy);
 
   private:
     struct SocketWatch {
@@ -53,12 +61,19 @@ class CurlMulti {
                     QSocketNotifier::Type type, bool wanted);
     void Act(curl_socket_t socket, int eventMask);
     void ReportFinished();
+    void EndTransfer(CurlTransfer& transfer, CURLcode result, std::string_view multiFailure);
+    void FailAll(const std::string& reason);
 
-    CURLM* multi_ = nullptr;
     QTimer timer_;
     // Kept per socket number once made: libcurl removes and adds a kept-alive socket around
     // every request, and a notifier must never be deleted while it is emitting.
     std::unordered_map<curl_socket_t, SocketWatch> watches_;
+    std::unordered_map<CURL*, CurlTransfer*> transfers_;
+    // Why the multi handle cannot run transfers; empty when it can.
+    std::string setupFailure_;
+    // Last, so that it goes first: closing the cached connections still calls OnSocket and
+    // OnTimer.
+    CurlMultiHandle multi_;
 };
 
 }  // namespace tolvane

@@ -13,13 +13,10 @@ struct CliRun {
     std::string out;  // stdout and stderr together
 };
 
-// Runs tolvane-cli with the arguments (already shell-quoted) in the fixture folder
-// tests/data/cli.
-inline CliRun RunCli(const std::string& arguments) {
-    std::string command = std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" +
-                          TOLVANE_CLI_PATH + "' " + arguments + " 2>&1";
+// Runs a shell command; its stdout and stderr together are the output.
+inline CliRun RunShell(const std::string& command) {
     CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
     std::size_t got = 0;
@@ -29,6 +26,13 @@ inline CliRun RunCli(const std::string& arguments) {
     int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs tolvane-cli with the arguments (already shell-quoted) in the fixture folder
+// tests/data/cli.
+inline CliRun RunCli(const std::string& arguments) {
+    return RunShell(std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" + TOLVANE_CLI_PATH +
+                    "' " + arguments);
 }
 
 }  // namespace tolvane::testing

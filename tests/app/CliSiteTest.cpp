@@ -93,4 +93,40 @@ TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
     }
 }
 
+TEST(CliSite, StartingAddressesThatCannotBeFetchedAreNamedAndExitOne) {
+    struct Row {
+        const char* url;
+        const char* reason;  // part of the message
+    };
+    const Row rows[] = {
+        {"http://[", "Cannot fetch http://[: bad address"},
+        {"http://127.0.0.1:99999/", "Cannot fetch http://127.0.0.1:99999/: bad address"},
+        {"http://127.0.0.1:1/", "Cannot fetch http://127.0.0.1:1/: Failed to connect"},
+    };
+    for (const Row& row : rows) {
+        const CliRun run = RunCli(std::string("site '") + row.url + "'");
+        EXPECT_EQ(run.exitCode, 1) << row.url << ": " << run.out;
+        EXPECT_NE(run.out.find(row.reason), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("tolvane-cli: not one page of the search could be fetched\n"),
+                  std::string::npos)
+            << run.out;
+    }
+    // One address of a list that answers is enough for a normal end.
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    char listPath[] = "/tmp/tolvane-list-XXXXXX";
+    const int fd = ::mkstemp(listPath);
+    ASSERT_GE(fd, 0);
+    const std::string list =
+        "http://127.0.0.1:1/\nhttp://127.0.0.1:" + std::to_string(server.Port()) +
+        "/docs/faq.html\n";
+    ASSERT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    ::close(fd);
+    const CliRun run = RunCli("list --format lines " + std::string(listPath));
+    ::unlink(listPath);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("Cannot fetch http://127.0.0.1:1/"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("faq.team@fixture.org"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -13,14 +13,14 @@
 
 namespace tolvane::testing {
 
-// A folder of the test data served over HTTP on 127.0.0.1 while the object lives.
-class FolderServer {
+// A loopback server: a Python script of tests/app/ that prints the port it got on its first line
+// and serves until it is killed, running while the object lives.
+class ScriptServer {
   public:
-    // With a log path, the server appends the path of every request it answers to that file.
-    explicit FolderServer(const std::string& folder, const std::string& logPath = "") {
-        std::vector<std::string> argv{
-            "python3", std::string(TOLVANE_SOURCE_DIR) + "/tests/app/serve_folder.py", folder};
-        if (!logPath.empty()) argv.insert(argv.end(), {"--log", logPath});
+    ScriptServer(const std::string& script, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{"python3",
+                                      std::string(TOLVANE_SOURCE_DIR) + "/tests/app/" + script};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
         const StartedChild child = StartWithStdoutPipe(argv);
         pid_ = child.pid;
         if (child.stdoutFd < 0) return;
@@ -30,19 +30,29 @@ class FolderServer {
             port_ = std::atoi(line);
         if (out != nullptr) std::fclose(out);
     }
-    ~FolderServer() {
+    ~ScriptServer() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
     }
-    FolderServer(const FolderServer&) = delete;
-    FolderServer& operator=(const FolderServer&) = delete;
+    ScriptServer(const ScriptServer&) = delete;
+    ScriptServer& operator=(const ScriptServer&) = delete;
     int Port() const { return port_; }
 
   private:
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// A folder of the test data served over HTTP on 127.0.0.1 (serve_folder.py). With a log path,
+// the server appends the path of every request it answers to that file.
+class FolderServer : public ScriptServer {
+  public:
+    explicit FolderServer(const std::string& folder, const std::string& logPath = "")
+        : ScriptServer("serve_folder.py",
+                       logPath.empty() ? std::vector<std::string>{folder}
+                                       : std::vector<std::string>{folder, "--log", logPath}) {}
 };
 
 }  // namespace tolvane::testing

@@ -3,7 +3,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineTime.h"
@@ -27,13 +29,15 @@ class FakeClient : public HttpClient {
     void Get(const std::string& url) override {
         url_ = url;
         body_.clear();
+        status_ = 0;
         idle_ = false;
         aborted_ = false;
         requestLog_.push_back(url);
     }
     void Abort() override {
         if (idle_) {
-            observer_.OnRequestDone(slotIndex_);
+            observer_.OnRequestDone(slotIndex_,
+                                    {RequestOutcome::Kind::Aborted, status_, "aborted while idle"});
             return;
         }
         if (!aborted_) pending_.push_back(slotIndex_);
@@ -45,17 +49,18 @@ class FakeClient : public HttpClient {
 
     // The server answers: header first (the engine may abort there), then the whole body.
     void Serve(int status, const std::string& contentType, const std::string& body) {
+        status_ = status;
         observer_.OnHeaderEnd(slotIndex_, status, contentType);
         if (aborted_) return;
         body_ = body;
-        Complete();
+        Complete({RequestOutcome::Kind::Complete, status, ""});
     }
     // Part of a body arrives and the transfer goes on.
     void Receive(const std::string& part) { body_ += part; }
     // The request ends (delivered by the event loop).
-    void Complete() {
+    void Complete(const RequestOutcome& outcome = {}) {
         idle_ = true;
-        observer_.OnRequestDone(slotIndex_);
+        observer_.OnRequestDone(slotIndex_, outcome);
     }
     bool Aborted() const { return aborted_; }
     void ForgetAbort() { aborted_ = false; }
@@ -70,6 +75,7 @@ class FakeClient : public HttpClient {
     HttpClientOptions options_;
     std::string url_;
     std::string body_;
+    int status_ = 0;
     bool idle_ = true;
     bool aborted_ = false;
 };
@@ -90,7 +96,7 @@ class FakeNetwork : public HttpClientFactory {
             int slot = pendingCompletions_.front();
             pendingCompletions_.pop_front();
             Client(slot).ForgetAbort();
-            Client(slot).Complete();
+            Client(slot).Complete({RequestOutcome::Kind::Aborted, 0, "aborted"});
         }
     }
     // Slots whose client is transferring, in slot order.

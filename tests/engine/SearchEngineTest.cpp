@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "engine/EngineFakes.h"
 #include "engine/SearchEngineTestPeer.h"
 
@@ -82,7 +85,7 @@ TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
     EXPECT_EQ(engine.FinishCount(), 1);
 
     // A late completion runs the end again but shows no second notice.
-    network.Client(1).Observer().OnRequestDone(1);
+    network.Client(1).Observer().OnRequestDone(1, {});
     EXPECT_EQ(engine.FinishCount(), 2);
     EXPECT_EQ(view.finished.size(), 1u);
 }
@@ -179,6 +182,28 @@ TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
     network.Client(1).Serve(200, "text/plain", "a@h.org b@h.org");
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::Threads], "Threads:2");
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::RowCount], "2");
+}
+
+TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
+    view.options.maxThreads = 1;
+    engine.StartSearch();
+    bool failed = false;
+    view.onStatus = [&failed](StatusPanel panel, const std::string&) {
+        // Once, like a window that cannot show the count this time.
+        if (panel == StatusPanel::Emails && !std::exchange(failed, true)) {
+            throw std::runtime_error("status bar gone");
+        }
+    };
+    ServePage("http://site.org/", "<a href='next.html'>n</a> first@site.org");
+    const std::string shown = view.diagnostics[DiagnosticLabel::Error];
+    EXPECT_NE(shown.find("http://site.org/"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("status bar gone"), std::string::npos) << shown;
+    EXPECT_EQ(view.notices, (std::vector<std::string>{shown}));
+    // The slot went on with the next page at once. What the page gave before the failure
+    // stays: its links and its addresses.
+    EXPECT_EQ(network.requestLog,
+              (std::vector<std::string>{"http://site.org/", "http://site.org/next.html"}));
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"first@site.org"}));
 }
 
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
@@ -341,20 +366,53 @@ TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRemembe
     EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
 }
 
-TEST_F(SearchEngineTest, CredentialsOnlyForStartHostsAndPercentEscapesDecodedForTheFetch) {
+TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedForTheFetch) {
     view.options.activeTab = SearchTab::List;
     view.options.siteUsername = "user";
-    view.options.addressList = {"http://Start.test/a%41 b", "http://second.test/"};
+    view.options.addressList = {"http://Start.test/a%41 b", "https://second.test/",
+                                "http://third.test:8080/"};
     engine.StartSearch();
     const HttpClientOptions& options = network.Client(1).Options();
     EXPECT_EQ(options.username, "user");
-    EXPECT_TRUE(options.mayReceiveCredentials("start.test"));
-    EXPECT_TRUE(options.mayReceiveCredentials("second.test"));
-    EXPECT_FALSE(options.mayReceiveCredentials("elsewhere.test"));
-    EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials("start.test"))
+    struct Row {
+        RequestOrigin origin;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {{"http", "start.test", 80}, true},      {{"http", "START.TEST", 80}, true},
+        {{"http", "start.test", 8080}, false},   {{"https", "start.test", 443}, false},
+        {{"https", "second.test", 443}, true},   {{"http", "second.test", 80}, false},
+        {{"http", "third.test", 8080}, true},    {{"http", "third.test", 80}, false},
+        {{"http", "elsewhere.test", 80}, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(options.mayReceiveCredentials(row.origin), row.allowed) << OriginKey(row.origin);
+    }
+    EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials({"http", "start.test", 80}))
         << "all 30 clients are configured";
-    EXPECT_EQ(network.Client(2).Url(), "http://Start.test/aA%20b");
+    EXPECT_EQ(network.Client(1).Url(), "http://Start.test/aA%20b");
     EXPECT_TRUE(engine.VisitedLinks().Contains("http://Start.test/a%41 b"));
+}
+
+TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) {
+    struct Row {
+        const char* entry;
+        const char* fetched;
+    };
+    const Row rows[] = {
+        {"http://other.test%2F.site.org/a%41", "http://other.test%2F.site.org/a%41"},
+        {"http://site.org%40other.test/a%41", "http://site.org%40other.test/a%41"},
+        {"http://site.org:80/a%41%20b", "http://site.org:80/aA%20b"},
+    };
+    view.options.activeTab = SearchTab::List;
+    view.options.maxThreads = 1;
+    for (const Row& row : rows) {
+        view.options.addressList = {row.entry};
+        engine.StartSearch();
+        EXPECT_EQ(network.requestLog.back(), row.fetched) << row.entry;
+        network.Client(1).Serve(404, "text/html", "");
+        network.DeliverAborted();
+    }
 }
 
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
@@ -437,7 +495,8 @@ TEST_F(SearchEngineTest, APageWhoseProcessingFailsIsDroppedAndTheSearchGoesOn) {
     ServePage("http://site.org/a.html", "lost@site.org");
     ServePage("http://site.org/b.html", "kept@site.org");
     EXPECT_EQ(view.notices,
-              (std::vector<std::string>{"Page dropped (out of memory): http://site.org/a.html"}));
+              (std::vector<std::string>{
+                  "Page dropped (out of memory): http://site.org/a.html (thread 1)"}));
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"kept@site.org"}));
     EXPECT_EQ(view.finished.size(), 1u);
     EXPECT_TRUE(network.BusySlots().empty());

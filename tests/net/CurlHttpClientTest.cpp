@@ -47,6 +47,12 @@ std::string ReadFile(const QString& path) {
     return file.readAll().toStdString();
 }
 
+// Whether text holds part, saying both when it does not.
+::testing::AssertionResult Holds(const std::string& text, std::string_view part) {
+    if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not hold \"" << part << "\"";
+}
+
 // Runs the event loop until done() holds or the time is up; returns done().
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -70,21 +76,42 @@ struct ClientEvent {
     int status = 0;
     std::string contentType;
     bool clientIdle = false;
+    RequestOutcome outcome;  // of a kDone event
 };
+
+using OutcomeKind = RequestOutcome::Kind;
+
+const char* KindName(OutcomeKind kind) {
+    switch (kind) {
+        case OutcomeKind::Complete:
+            return "Complete";
+        case OutcomeKind::Aborted:
+            return "Aborted";
+        case OutcomeKind::Failed:
+            return "Failed";
+        case OutcomeKind::BodyCapped:
+            return "BodyCapped";
+    }
+    return "?";
+}
 
 class RecordingObserver : public HttpClientObserver {
   public:
     void OnHeaderEnd(int slotIndex, int status, std::string_view contentType) override {
         Enter();
-        events.push_back(
-            {ClientEvent::kHeader, slotIndex, status, std::string(contentType), IsIdle(slotIndex)});
+        events.push_back({ClientEvent::kHeader,
+                          slotIndex,
+                          status,
+                          std::string(contentType),
+                          IsIdle(slotIndex),
+                          {}});
         if (onHeader) onHeader(slotIndex, status, contentType);
         --depth_;
     }
 
-    void OnRequestDone(int slotIndex) override {
+    void OnRequestDone(int slotIndex, const RequestOutcome& outcome) override {
         Enter();
-        events.push_back({ClientEvent::kDone, slotIndex, 0, {}, IsIdle(slotIndex)});
+        events.push_back({ClientEvent::kDone, slotIndex, 0, {}, IsIdle(slotIndex), outcome});
         if (onDone) onDone(slotIndex);
         --depth_;
     }
@@ -95,6 +122,15 @@ class RecordingObserver : public HttpClientObserver {
             if (event.slot == slot) of.push_back(event);
         }
         return of;
+    }
+
+    // The outcome of the slot's last completion.
+    RequestOutcome LastOutcome(int slot) const {
+        for (auto event = events.rbegin(); event != events.rend(); ++event) {
+            if (event->slot == slot && event->kind == ClientEvent::kDone) return event->outcome;
+        }
+        ADD_FAILURE() << "slot " << slot << " never completed";
+        return {};
     }
 
     int DoneCount(int slot) const {
@@ -152,8 +188,11 @@ class CurlHttpClientTest : public ::testing::Test {
         };
     }
 
-    // The events of the slot's one request: its final header (if expected), then its end.
-    void ExpectOneRequest(int slot, std::optional<std::pair<int, std::string>> header) {
+    // The events of the slot's one request: its final header (if expected), then its end with
+    // the outcome's kind, the final status (0 without a final header), and a reason unless it
+    // completed.
+    void ExpectOneRequest(int slot, std::optional<std::pair<int, std::string>> header,
+                          OutcomeKind kind = OutcomeKind::Complete) {
         const std::vector<ClientEvent> events = observer_.EventsOf(slot);
         ASSERT_EQ(events.size(), header ? 2u : 1u);
         if (header) {
@@ -164,6 +203,10 @@ class CurlHttpClientTest : public ::testing::Test {
         }
         EXPECT_EQ(events.back().kind, ClientEvent::kDone);
         EXPECT_TRUE(events.back().clientIdle) << "not idle when its completion came";
+        const RequestOutcome& outcome = events.back().outcome;
+        EXPECT_STREQ(KindName(outcome.kind), KindName(kind)) << outcome.error;
+        EXPECT_EQ(outcome.status, header ? header->first : 0);
+        EXPECT_EQ(outcome.error.empty(), kind == OutcomeKind::Complete) << outcome.error;
     }
 
     CurlGlobal global_;
@@ -191,12 +234,15 @@ TEST_F(CurlHttpClientTest, AbortAtHeaderLeavesBodyUnreadAndClientReusable) {
         auto client = NewClient(slot);
         AbortLikeHeaderCheck(*client);
         ASSERT_TRUE(Fetch(*client, server_.Url(row.path), slot));
-        ExpectOneRequest(slot, std::pair{row.status, std::string(row.contentType)});
+        ExpectOneRequest(slot, std::pair{row.status, std::string(row.contentType)},
+                         OutcomeKind::Aborted);
+        EXPECT_EQ(observer_.LastOutcome(slot).error, "aborted");
         EXPECT_EQ(client->Body().size(), 0u) << "body read before the header was seen";
 
         // The next request of the same client gets its own body and nothing of the old one.
         ASSERT_TRUE(Fetch(*client, server_.Url("/ok?tag=after"), slot));
         EXPECT_EQ(client->Body(), "ok after");
+        EXPECT_EQ(observer_.LastOutcome(slot).kind, OutcomeKind::Complete);
         observer_.onHeader = nullptr;
     }
 }
@@ -281,7 +327,7 @@ TEST_F(CurlHttpClientTest, AbortDuringSlowBodyKeepsPartialBodyAndCompletesLater)
     ASSERT_TRUE(RunUntil([&] { return observer_.DoneCount(1) == 1; }, 3000));
     EXPECT_EQ(client->Body(), "first part");
     RunFor(100);
-    ExpectOneRequest(1, std::pair{200, std::string("text/plain")});
+    ExpectOneRequest(1, std::pair{200, std::string("text/plain")}, OutcomeKind::Aborted);
 }
 
 TEST_F(CurlHttpClientTest, AbortOfIdleClientCompletesBeforeReturning) {
@@ -289,28 +335,37 @@ TEST_F(CurlHttpClientTest, AbortOfIdleClientCompletesBeforeReturning) {
     client->Abort();
     EXPECT_EQ(observer_.DoneCount(3), 1);
     EXPECT_TRUE(client->Idle());
+    EXPECT_EQ(observer_.LastOutcome(3).kind, OutcomeKind::Aborted);
+    EXPECT_EQ(observer_.LastOutcome(3).status, 0);
 
     ASSERT_TRUE(Fetch(*client, server_.Url("/ok?tag=kept"), 3));
     ASSERT_EQ(observer_.DoneCount(3), 2);
     client->Abort();
     EXPECT_EQ(observer_.DoneCount(3), 3);
     EXPECT_EQ(client->Body(), "ok kept");
+    // The status of the body it holds.
+    EXPECT_EQ(observer_.LastOutcome(3).kind, OutcomeKind::Aborted);
+    EXPECT_EQ(observer_.LastOutcome(3).status, 200);
     RunFor(50);
     EXPECT_EQ(observer_.DoneCount(3), 3);
 }
 
-TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailed) {
+TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailedWithTheReason) {
     struct Row {
         const char* name;
         std::string url;
         std::string proxyPort;  // with a proxy at the server when not empty
+        const char* reason;     // part of the outcome's error
     };
     const Row rows[] = {
-        {"not an address", "not an address", ""},
-        {"unsupported scheme", "ftp://127.0.0.1/file", ""},
-        {"malformed host", "http://[::1/", ""},
-        {"refused connection", "http://127.0.0.1:1/", ""},
-        {"proxy port that is no number", server_.Url("/ok"), "eighty"},
+        {"not an address", "not an address", "", "bad address"},
+        {"unsupported scheme", "ftp://127.0.0.1/file", "", "unsupported scheme 'ftp'"},
+        {"malformed host", "http://[::1/", "", "Bad IPv6 address"},
+        {"unclosed bracket", "http://[", "", "Bad IPv6 address"},
+        {"port past 65535", "http://127.0.0.1:99999/", "", "Port number"},
+        {"refused connection", "http://127.0.0.1:1/", "", "127.0.0.1 port 1"},
+        {"proxy port that is no number", server_.Url("/ok"), "eighty",
+         "proxy port 'eighty' is no port number"},
     };
     int slot = 0;
     for (const Row& row : rows) {
@@ -319,7 +374,8 @@ TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailed) {
         if (!row.proxyPort.empty()) options.proxy = {"127.0.0.1", row.proxyPort, "", ""};
         auto client = NewClient(++slot, options);
         ASSERT_TRUE(Fetch(*client, row.url, slot));
-        ExpectOneRequest(slot, std::nullopt);
+        ExpectOneRequest(slot, std::nullopt, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, row.reason));
         EXPECT_EQ(client->Body(), "");
         EXPECT_EQ(client->Url(), row.url);
     }
@@ -369,7 +425,9 @@ TEST_F(CurlHttpClientTest, RedirectionToUnusableLocationFails) {
         auto client = NewClient(++slot);
         const std::size_t before = server_.Requests().size();
         ASSERT_TRUE(Fetch(*client, server_.Url("/goto?to=" + QueryValue(location)), slot));
-        ExpectOneRequest(slot, std::nullopt);
+        ExpectOneRequest(slot, std::nullopt, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error,
+                          std::string("redirection to '") + location + "'"));
         EXPECT_EQ(client->Body(), "");
         EXPECT_EQ(server_.Requests(before + 1).size(), before + 1);
     }
@@ -429,13 +487,13 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
          200,
          "welcome",
          {{"localhost", false, kNone}, {"127.0.0.1", true, kNone}, {"127.0.0.1", true, kOurs}}},
-        {"address with a user name gets no site credentials",
-         server_.Url("/protected", "someone@127.0.0.1"),
+        {"redirection to an address with a user name carries only that user's",
+         server_.Url("/goto?to=" + QueryValue(server_.Url("/protected", "someone@127.0.0.1"))),
          "127.0.0.1",
          kSitePassword,
          401,
          "denied",
-         {{"127.0.0.1", true, kOther}}},
+         {{"127.0.0.1", true, kNone}, {"127.0.0.1", true, kOther}}},
         {"cookie host compared without letter case",
          server_.Url("/ok?tag=c", "localhost"),
          "LOCALHOST",
@@ -450,7 +508,9 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
         HttpClientOptions options;
         options.username = kSiteUser;
         options.password = row.password;
-        options.mayReceiveCredentials = [](std::string_view host) { return host == "127.0.0.1"; };
+        options.mayReceiveCredentials = [port = server_.Port()](const RequestOrigin& origin) {
+            return origin.host == "127.0.0.1" && origin.port == port;
+        };
         options.cookie = "session=abc123";
         options.cookieHost = row.cookieHost;
         auto client = NewClient(++slot, options);
@@ -482,6 +542,90 @@ TEST_F(CurlHttpClientTest, CredentialsAndCookieGoOnlyToTheirHosts) {
             EXPECT_EQ(authorization == ours, hop.auth == kOurs) << "Authorization holds ours";
         }
     }
+}
+
+// The site credentials belong to the starting address's origin: after the start page's
+// challenge has been answered, a redirection to another port of the same host carries none,
+// while the cookie, which belongs to the host, goes to both ports.
+TEST_F(CurlHttpClientTest, CredentialsGoOnlyToTheirOriginNotToAnotherPortOfItsHost) {
+    ScriptedServer otherPort;
+    ASSERT_TRUE(otherPort.Running());
+    HttpClientOptions options;
+    options.username = kSiteUser;
+    options.password = kSitePassword;
+    const int allowedPort = server_.Port();
+    options.mayReceiveCredentials = [allowedPort](const RequestOrigin& origin) {
+        return origin.scheme == "http" && origin.host == "127.0.0.1" && origin.port == allowedPort;
+    };
+    options.cookie = "session=abc123";
+    options.cookieHost = "127.0.0.1";
+    auto client = NewClient(1, options);
+    const std::string elsewhere = otherPort.Url("/protected");
+    ASSERT_TRUE(Fetch(*client, server_.Url("/protected-goto?to=" + QueryValue(elsewhere))));
+    ExpectOneRequest(1, std::pair{401, std::string("text/html")});
+    EXPECT_EQ(client->Body(), "denied");
+
+    const auto& start = server_.Requests(2);
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_FALSE(start[0].Header("Authorization").has_value());
+    EXPECT_TRUE(start[1].Header("Authorization") == BasicAuthorization(kSiteUser, kSitePassword))
+        << "the start page's challenge was not answered";
+    const auto& redirected = otherPort.Requests(1);
+    ASSERT_EQ(redirected.size(), 1u);
+    EXPECT_EQ(redirected[0].Target(), "/protected");
+    EXPECT_FALSE(redirected[0].Header("Authorization").has_value())
+        << "the other port got an Authorization header";
+    for (const ReceivedRequest& request : {start[0], start[1], redirected[0]}) {
+        EXPECT_EQ(request.Header("Cookie"), "session=abc123");
+    }
+}
+
+// Link admission judges an address by the host our splitter reads; libcurl must not read another
+// one. Each row names localhost (the server of this test) to our splitter; a request that went
+// where libcurl reads would reach the other server.
+TEST_F(CurlHttpClientTest, AddressIsFetchedOnlyFromTheHostLinkAdmissionJudged) {
+    ScriptedServer other;
+    ASSERT_TRUE(other.Running());
+    const std::string port = std::to_string(server_.Port());
+    const std::string otherPort = std::to_string(other.Port());
+    struct Row {
+        const char* name;
+        std::string url;
+        const char* reason;  // part of the outcome's error; empty when the page is fetched
+    };
+    const Row rows[] = {
+        // As a page writes it: http://localhost:P%40127.0.0.1:Q/..., decoded before the fetch.
+        {"escaped @ before the other host",
+         "http://localhost:" + port + "@127.0.0.1:" + otherPort + "/ok?tag=at", "user information"},
+        {"? before @", "http://127.0.0.1:" + otherPort + "?@localhost:" + port + "/ok?tag=query",
+         "names the host 'localhost' to link admission but '127.0.0.1' to libcurl"},
+        {"user name alone", "http://someone@localhost:" + port + "/ok?tag=user",
+         "user information"},
+        // Handed on undecoded, as decoding would end the host early.
+        {"escaped / in the host", "http://127.0.0.1%2F.localhost:" + port + "/ok?tag=slash",
+         "bad address"},
+        {"host in other letter case", "http://LocalHost:" + port + "/ok?tag=case", ""},
+    };
+    int slot = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto client = NewClient(++slot);
+        ASSERT_TRUE(Fetch(*client, row.url, slot));
+        const RequestOutcome outcome = observer_.LastOutcome(slot);
+        if (*row.reason == '\0') {
+            EXPECT_STREQ(KindName(outcome.kind), "Complete") << outcome.error;
+            EXPECT_EQ(client->Body(), "ok case");
+        } else {
+            EXPECT_STREQ(KindName(outcome.kind), "Failed");
+            EXPECT_TRUE(Holds(outcome.error, row.reason));
+            EXPECT_EQ(client->Body(), "");
+        }
+    }
+    const auto& requests = server_.Requests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Target(), "/ok?tag=case");
+    RunFor(100);
+    EXPECT_EQ(other.Requests().size(), 0u) << "the other server was asked";
 }
 
 TEST_F(CurlHttpClientTest, ProxyCredentialsGoOnlyToTheProxy) {
@@ -521,18 +665,67 @@ std::string Pattern(std::size_t size) {
     return text;
 }
 
-TEST_F(CurlHttpClientTest, BodyIsCappedAt32MiBAfterDecoding) {
+// Read at the completion, as the engine reads it: afterwards a client lets go of a large body.
+TEST_F(CurlHttpClientTest, BodyIsCappedAt32MiBAfterDecodingAndLetGoAfterItsCompletion) {
     const std::size_t cap = std::size_t{32} * 1024 * 1024;
     const std::string expected = Pattern(cap);
+    std::size_t sizeAtCompletion = 0;
+    bool startAtCompletion = false;
     int slot = 0;
     for (const char* path : {"/big?size=34603008", "/big?size=41943040&gzip=1"}) {
         SCOPED_TRACE(path);
         auto client = NewClient(++slot);
+        observer_.onDone = [&](int) {
+            sizeAtCompletion = client->Body().size();
+            startAtCompletion = client->Body() == expected;
+        };
         ASSERT_TRUE(Fetch(*client, server_.Url(path), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
-        EXPECT_EQ(client->Body().size(), cap);
-        EXPECT_TRUE(client->Body() == expected) << "the kept body is not the body's start";
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")}, OutcomeKind::BodyCapped);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, "cap of 33554432 bytes"));
+        EXPECT_EQ(sizeAtCompletion, cap);
+        EXPECT_TRUE(startAtCompletion) << "the kept body is not the body's start";
+        EXPECT_LE(client->Body().capacity(), kDefaultOwnBodyMemory) << "the buffer stayed grown";
+        EXPECT_EQ(factory_.Budget().InUse(), 0u);
     }
+}
+
+// Two clients share the budget: while one holds 200,000 bytes of a page still arriving, the
+// other's page is cut where the budget ran out, and still delivered; once both pages have been
+// delivered the memory is back, and the same page arrives whole.
+TEST_F(CurlHttpClientTest, SharedBudgetCutsABodyThatWouldExceedItAndComesBackAfterDelivery) {
+    constexpr std::size_t kOwn = 64 * 1024;
+    constexpr std::size_t kShared = 256 * 1024;
+    CurlHttpClientFactory budgeted(
+        global_,
+        {.caFile = {}, .bodyCap = 1024 * 1024, .sharedBodyBudget = kShared, .ownBodyMemory = kOwn});
+    auto slow = NewClient(1, {}, &budgeted);
+    auto fast = NewClient(2, {}, &budgeted);
+    std::string fastBody;
+    observer_.onDone = [&](int slot) {
+        if (slot == 2) fastBody = fast->Body();
+    };
+    slow->Get(server_.Url("/slow?size=200000"));
+    ASSERT_TRUE(RunUntil([&] { return slow->Body().size() == 200000; }, 5000));
+    EXPECT_GT(budgeted.Budget().InUse(), 200000 - kOwn);
+
+    const std::string page = Pattern(300000);
+    ASSERT_TRUE(Fetch(*fast, server_.Url("/big?size=300000"), 2));
+    const RequestOutcome cut = observer_.LastOutcome(2);
+    EXPECT_STREQ(KindName(cut.kind), "BodyCapped");
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_TRUE(Holds(cut.error, "shared limit of 262144 bytes"));
+    EXPECT_GE(fastBody.size(), kOwn);
+    EXPECT_LT(fastBody.size(), page.size());
+    EXPECT_TRUE(page.starts_with(fastBody)) << "the kept body is not the page's start";
+    EXPECT_LE(budgeted.Budget().InUse(), kShared);
+
+    slow->Abort();
+    ASSERT_TRUE(RunUntil([&] { return observer_.DoneCount(1) == 1; }));
+    EXPECT_EQ(budgeted.Budget().InUse(), 0u);
+    ASSERT_TRUE(Fetch(*fast, server_.Url("/big?size=300000"), 2));
+    EXPECT_STREQ(KindName(observer_.LastOutcome(2).kind), "Complete");
+    EXPECT_TRUE(fastBody == page) << fastBody.size() << " bytes";
+    EXPECT_EQ(budgeted.Budget().InUse(), 0u);
 }
 
 TEST_F(CurlHttpClientTest, BodyCapCountsEveryByte) {
@@ -542,7 +735,8 @@ TEST_F(CurlHttpClientTest, BodyCapCountsEveryByte) {
         SCOPED_TRACE(size);
         auto client = NewClient(++slot, {}, &smallCap);
         ASSERT_TRUE(Fetch(*client, server_.Url("/big?size=" + std::to_string(size)), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")},
+                         size > 1000 ? OutcomeKind::BodyCapped : OutcomeKind::Complete);
         EXPECT_EQ(client->Body(), Pattern(std::min<std::size_t>(size, 1000)));
     }
 }
@@ -552,17 +746,20 @@ TEST_F(CurlHttpClientTest, BrokenTransfersKeepTheBodyReceived) {
         const char* name;
         const char* path;
         const char* body;
+        const char* reason;  // part of the outcome's error
     };
     const Row rows[] = {
-        {"connection reset in mid-body", "/reset", "partial body before reset"},
-        {"malformed chunked encoding", "/badchunk", "hello"},
+        {"connection reset in mid-body", "/reset", "partial body before reset",
+         "Connection reset by peer"},
+        {"malformed chunked encoding", "/badchunk", "hello", "chunk"},
     };
     int slot = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto client = NewClient(++slot);
         ASSERT_TRUE(Fetch(*client, server_.Url(row.path), slot));
-        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")}, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, row.reason));
         EXPECT_EQ(client->Body(), row.body);
     }
 }
@@ -607,7 +804,8 @@ TEST_F(CurlHttpClientTest, HttpsNeedsATrustedCertificate) {
 
     auto untrusting = NewClient(2);
     ASSERT_TRUE(Fetch(*untrusting, tlsServer.Url("/ok?tag=tls", "127.0.0.1", "https"), 2));
-    ExpectOneRequest(2, std::nullopt);
+    ExpectOneRequest(2, std::nullopt, OutcomeKind::Failed);
+    EXPECT_TRUE(Holds(observer_.LastOutcome(2).error, "certificate"));
     EXPECT_EQ(untrusting->Body(), "");
     EXPECT_EQ(tlsServer.Requests(1).size(), 1u);
 }

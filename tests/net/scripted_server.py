@@ -118,13 +118,15 @@ class Handler(BaseHTTPRequestHandler):
         body = b"x" * int(size) if size else ("status %d" % code).encode()
         self.reply(code, body, query.get("type"))
 
-    # Sends the header and the first part of a long body, then waits.
+    # Sends the header and the first part of a long body ("first part", or size bytes of the
+    # pattern), then waits.
     def route_slow(self, query):
+        size = int(query.get("size", "0"))
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", "1000000")
         self.end_headers()
-        self.wfile.write(b"first part")
+        self.wfile.write((PATTERN * (size // len(PATTERN) + 1))[:size] if size else b"first part")
         self.wfile.flush()
         time.sleep(10)
         self.close_connection = True
@@ -156,6 +158,17 @@ class Handler(BaseHTTPRequestHandler):
             ("%s:%s" % (user, password)).encode()).decode()
         if self.headers.get("Authorization") == expected:
             self.reply(200, b"welcome", "text/plain")
+        else:
+            self.reply(401, b"denied", "text/html",
+                       [("WWW-Authenticate", 'Basic realm="%s"' % REALM)])
+
+    # /protected, but once the credentials are right it redirects to the address "to".
+    def route_protected_goto(self, query):
+        user, password = self.options.credentials.split(":", 1)
+        expected = "Basic " + base64.b64encode(
+            ("%s:%s" % (user, password)).encode()).decode()
+        if self.headers.get("Authorization") == expected:
+            self.reply(302, b"moving", "text/html", [("Location", query["to"])])
         else:
             self.reply(401, b"denied", "text/html",
                        [("WWW-Authenticate", 'Basic realm="%s"' % REALM)])
