@@ -7,7 +7,7 @@ constexpr auto kStatusInterval = std::chrono::milliseconds(200);
 }
 
 void CliView::ShowFinished(const std::string&) {
-    PrintStatus(true);
+    PrintStatus(StatusPace::Now);
     EndStatusLine();
     if (onFinished_) onFinished_();
 }
@@ -23,13 +23,13 @@ void CliView::ShowFailure(const std::string& message) {
 }
 
 void CliView::SetStatusText(StatusPanel, const std::string&) {
-    PrintStatus(false);
+    PrintStatus(StatusPace::Throttled);
 }
 
-void CliView::PrintStatus(bool force) {
+void CliView::PrintStatus(StatusPace pace) {
     if (statusStream_ == nullptr || !counts_) return;
     auto now = std::chrono::steady_clock::now();
-    if (!force && now - lastStatus_ < kStatusInterval) return;
+    if (pace == StatusPace::Throttled && now - lastStatus_ < kStatusInterval) return;
     lastStatus_ = now;
     CrawlCounts counts = counts_();
     std::fprintf(statusStream_, "\rPages: %zu  Queued: %zu  Busy: %d  E-mails: %zu\033[K",

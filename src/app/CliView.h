@@ -48,7 +48,9 @@ class CliView : public SearchView {
     void ShowFailure(const std::string& message) override;
 
   private:
-    void PrintStatus(bool force);
+    // Throttled: at most a few times a second; Now: at once (the final counts).
+    enum class StatusPace { Throttled, Now };
+    void PrintStatus(StatusPace pace);
 
     SearchOptions options_;
     std::FILE* statusStream_;
