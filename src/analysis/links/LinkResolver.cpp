@@ -10,12 +10,36 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
+bool IsSlash(char c) {
+    return c == '/' || c == '\\';
+}
+
 // A link is absolute when it starts with a protocol of at most five letters (ftp, http,
 // https). A "://" further on belongs to an address carried in the query of a relative link.
-// The separator is searched as written: "http:\\host" has none, which counts as near the start.
+// The protocol is what SplitUrl reads: the text before the first "://" once every backslash
+// reads as "/". The separator's place is then searched as written: "http:\\host" has none,
+// which counts as near the start. Asked of every link of every page, so it splits nothing.
 bool IsAbsoluteLink(std::string_view target) {
-    if (SplitUrl(target).protocol.empty()) return false;
-    return PosFrom("://", target, 1, false) <= 6;
+    std::size_t separator = npos;
+    for (std::size_t colon = target.find(':'); colon != npos; colon = target.find(':', colon + 1)) {
+        if (colon + 2 < target.size() && IsSlash(target[colon + 1]) && IsSlash(target[colon + 2])) {
+            separator = colon;
+            break;
+        }
+    }
+    if (separator == npos || separator == 0) return false;
+    const std::size_t written = target.find("://");
+    return written == npos || written + 1 <= 6;
+}
+
+// a + b + c in one allocation.
+std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string joined;
+    joined.reserve(a.size() + b.size() + c.size());
+    joined.append(a);
+    joined.append(b);
+    joined.append(c);
+    return joined;
 }
 
 // The 1-based position of the last occurrence of `marker` when it lies at position 6 or later,
@@ -52,10 +76,10 @@ std::string PageLinkResolver::Resolve(std::string_view target) const {
     if (ContainsIgnoringCase(target, "mailto:")) return std::string(target);
     if (IsAbsoluteLink(target)) return std::string(target);
 
-    if (target.starts_with("//")) return protocol_ + ":" + std::string(target);
-    if (target.starts_with('/')) return origin_ + std::string(target);
-    if (!target.starts_with('.')) return origin_ + folder_ + std::string(target);
-    if (target.starts_with("./")) return origin_ + folder_ + std::string(target.substr(2));
+    if (target.starts_with("//")) return Joined(protocol_, ":", target);
+    if (target.starts_with('/')) return Joined(origin_, target);
+    if (!target.starts_with('.')) return Joined(origin_, folder_, target);
+    if (target.starts_with("./")) return Joined(origin_, folder_, target.substr(2));
     if (target.starts_with("..")) {
         std::size_t steps = CountParentSteps(target);
         return origin_ + TrimPath(folder_, steps) + CopyFrom(target, steps * 3 + 1);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "analysis/StrMan.h"
+#include "analysis/links/UrlParts.h"
+
 namespace tolvane {
 namespace {
 
@@ -143,6 +148,28 @@ TEST(CleanEngineLink, UnwrapsTheLastEmbeddedAddress) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CleanEngineLink(row.address), row.expected) << row.name;
+    }
+}
+
+// Which links resolution takes as absolute, stated the long way: SplitUrl finds a protocol, and
+// the "://" as written (if any) lies within the first six characters. The resolver answers the
+// same without splitting; random links over the bytes that matter must agree.
+TEST(ResolveLink, TakesAsAbsoluteExactlyTheLinksWithAProtocolNearTheStart) {
+    const auto absoluteTheLongWay = [](std::string_view target) {
+        return !SplitUrl(target).protocol.empty() && PosFrom("://", target, 1, false) <= 6;
+    };
+    std::mt19937 random(20261216);
+    const std::string alphabet = ":/\\ahx.?#";
+    for (int round = 0; round < 200000; ++round) {
+        std::string target;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            target += alphabet[random() % alphabet.size()];
+        // An absolute link comes back as written; any other becomes a longer address or nothing.
+        const std::string resolved = ResolveLink(kPage, target);
+        if (target.empty() || target.front() == '#') continue;
+        EXPECT_EQ(resolved == target && !resolved.empty(), absoluteTheLongWay(target))
+            << "'" << target << "' resolved to '" << resolved << "'";
     }
 }
 
