@@ -44,6 +44,7 @@ class PageCompleter : private html::PageEventHandler,
     const SortedStringList& binaryExtensions_;
     PageContext context_;
     std::vector<std::string> pageLinks_;
+    std::string newlineBuffer_;
     PageContentFilter contentFilter_;
     html::PageReader pageReader_;
     EmailHarvester harvester_;

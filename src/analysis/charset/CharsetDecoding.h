@@ -21,6 +21,9 @@ class DecodedPage {
     Encoding UsedEncoding() const { return encoding_; }
     // Whether Text() points into the input bytes.
     bool BorrowsInput() const { return borrows_; }
+    // The text's own memory when decoding made a copy, for changes in place; null when the text
+    // borrows the input.
+    std::string* OwnedText() { return borrows_ ? nullptr : &owned_; }
     // The text as a string of its own: moved out when owned, copied when borrowed.
     std::string TakeText() &&;
 

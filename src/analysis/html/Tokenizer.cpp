@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/html/ByteScan.h"
+#include "analysis/html/Newlines.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,7 +116,7 @@ void Tokenizer::Tokenize(std::string_view document, TokenSink& sink, const Token
 
 // 13.2.3.5 Preprocessing the input stream: CR LF and lone CR become LF. A chunk ending in CR
 // leaves a note to drop an LF that begins the next one. Text without CR is used in place;
-// otherwise it is copied once, 16 bytes at a step where SSE2 exists.
+// otherwise it is copied once.
 std::string_view Tokenizer::NormalizeNewlines(std::string_view chunk) {
     if (skipLeadingLineFeed_ && !chunk.empty()) {
         skipLeadingLineFeed_ = false;
@@ -125,42 +126,9 @@ std::string_view Tokenizer::NormalizeNewlines(std::string_view chunk) {
     if (firstCr == nullptr) return chunk;
     // Grown only, never cleared, so the bytes are not zeroed again for every chunk.
     if (normalized_.size() < chunk.size()) normalized_.resize(chunk.size());
-    const char* p = chunk.data();
-    const char* end = p + chunk.size();
-    char* out = normalized_.data();
-    const auto prefix = static_cast<std::size_t>(firstCr - p);
-    std::memcpy(out, p, prefix);
-    p += prefix;
-    out += prefix;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (end - p >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, cr));
-        if (mask == 0) {
-            p += 16;
-            out += 16;
-            continue;
-        }
-        const int at = __builtin_ctz(static_cast<unsigned>(mask));
-        out[at] = '\n';
-        p += at + 1;
-        out += at + 1;
-        if (p < end && *p == '\n') ++p;
-    }
-#endif
-    while (p < end) {
-        if (*p != '\r') {
-            *out++ = *p++;
-            continue;
-        }
-        *out++ = '\n';
-        ++p;
-        if (p < end && *p == '\n') ++p;
-    }
-    if (end[-1] == '\r') skipLeadingLineFeed_ = true;
-    return std::string_view(normalized_.data(), static_cast<std::size_t>(out - normalized_.data()));
+    const std::size_t written = CompactNewlines(chunk.data(), chunk.size(), normalized_.data());
+    if (chunk.back() == '\r') skipLeadingLineFeed_ = true;
+    return std::string_view(normalized_.data(), written);
 }
 
 // Runs the states over [p, end); returns where a lookahead stopped for more input, else end.
