@@ -334,6 +334,13 @@ constexpr SettingRange RangeOf(SettingKey key) {
     return Setting(key).range;
 }
 
+// The text of a fixed choice's item; empty for -1 and any index outside the items.
+constexpr std::string_view ItemText(SettingKey key, int item) {
+    const std::span<const std::string_view> items = Setting(key).items;
+    if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return {};
+    return items[static_cast<std::size_t>(item)];
+}
+
 // The setting of a key, compared without regard to letter case.
 std::optional<SettingKey> FindSetting(std::string_view key);
 

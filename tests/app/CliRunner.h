@@ -14,9 +14,10 @@ struct CliRun {
 };
 
 // Runs tolvane-cli with the arguments (already shell-quoted) in the fixture folder
-// tests/data/cli.
-inline CliRun RunCli(const std::string& arguments) {
-    std::string command = std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" +
+// tests/data/cli; `environment` holds NAME=VALUE words (shell-quoted) for the child alone.
+inline CliRun RunCli(const std::string& arguments, const std::string& environment = "") {
+    std::string command = std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && " +
+                          (environment.empty() ? "" : "env " + environment + " ") + "'" +
                           TOLVANE_CLI_PATH + "' " + arguments + " 2>&1";
     CliRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
