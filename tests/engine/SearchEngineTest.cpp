@@ -125,6 +125,50 @@ TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore
     EXPECT_EQ(view.finished.size(), 1u);
 }
 
+TEST(SearchEngineLimits, ThreadsAndTimeOutOutsideTheirRangesAreClamped) {
+    struct Row {
+        int threads;
+        std::size_t busy;
+        int timeoutSeconds;
+        std::uint32_t timeoutMs;
+    };
+    const Row rows[] = {{99, 30, 1, 5000}, {0, 1, 999, 300000}, {-4, 1, 300, 300000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.threads);
+        FakeView view;
+        view.options.settings.maxThreads = row.threads;
+        view.options.settings.timeoutSeconds = row.timeoutSeconds;
+        view.options.activeTab = SearchTab::List;
+        for (int i = 0; i < 40; ++i)
+            view.options.list.addressList.push_back("http://h.org/" + std::to_string(i));
+        ResultList results;
+        FakeNetwork network;
+        FakeTimers timers;
+        FakeClock clock;
+        SearchEngine engine{view, results, network, timers, clock};
+        engine.StartSearch();
+        EXPECT_EQ(network.BusySlots().size(), row.busy);
+        clock.now += row.timeoutMs;
+        timers.timers[0]->Fire();
+        EXPECT_FALSE(network.Client(1).Aborted()) << "not yet over the time-out";
+        clock.now += 1;
+        timers.timers[0]->Fire();
+        EXPECT_TRUE(network.Client(1).Aborted());
+    }
+}
+
+TEST_F(SearchEngineTest, ProxyWithoutAPortUsesThePortFieldsDefault) {
+    view.options.settings.useProxy = true;
+    view.options.settings.proxyHost = "proxy.test";
+    for (const char* port : {"", "3128"}) {
+        view.options.settings.proxyPort = port;
+        engine.StartSearch();
+        EXPECT_EQ(network.Client(1).Options().proxy.host, "proxy.test");
+        EXPECT_EQ(network.Client(1).Options().proxy.port, *port ? port : "80");
+        engine.PauseSearch();
+    }
+}
+
 TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
     struct Row {
         int status;
