@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/SearchView.h"
+#include "engine/SearchOptions.h"
 
 namespace tolvane::cli {
 
@@ -15,6 +15,14 @@ struct FilesCommand {
     std::vector<std::string> paths;
     bool includeBinary = false;
     OutputFormat format = OutputFormat::Csv;
+};
+
+struct CliOption;
+
+// An option as the command line gave it, kept to be applied again over the saved settings.
+struct OptionUse {
+    const CliOption* option = nullptr;
+    std::string value;
 };
 
 // `tolvane-cli site URL` and `tolvane-cli list FILE`: a crawl with the window's options.
@@ -30,7 +38,14 @@ struct CrawlCommand {
     std::string domainFilterFile;
     std::string domainIncludeFile;
     std::string siteFilterFile;
+    // Start from the settings and lists the window saved, not from the defaults.
+    bool savedSettings = false;
+    // The options of the command line in their order.
+    std::vector<OptionUse> optionUses;
 };
+
+// `tolvane-cli settings`
+struct SettingsCommand {};
 
 struct HelpCommand {};
 
@@ -39,10 +54,9 @@ struct UsageError {
     std::string message;
 };
 
-using CliCommand = std::variant<FilesCommand, CrawlCommand, HelpCommand, UsageError>;
+using CliCommand =
+    std::variant<FilesCommand, CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
-
-extern const char* const kCliUsage;
 
 }  // namespace tolvane::cli

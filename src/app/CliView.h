@@ -35,7 +35,7 @@ class CliView : public SearchView {
     void EndStatusLine();
 
     const SearchOptions& Options() const override { return options_; }
-    void SetStartingUrl(const std::string& text) override { options_.startingUrl = text; }
+    void SetStartingUrl(const std::string& text) override { options_.site.startingUrl = text; }
     void ShowWarning(const std::string& message) override { warnings_.push_back(message); }
     // A command-line run starts with no results, so the question never comes; keep them.
     ClearAnswer AskClearResults() override { return ClearAnswer::No; }

@@ -9,12 +9,14 @@
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
 #include "app/RowPrinter.h"
+#include "app/SavedSettings.h"
 #include "app/StopSignals.h"
 #include "engine/SearchEngine.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
 #include "results/ResultList.h"
+#include "storage/DataFolders.h"
 
 namespace tolvane::cli {
 
@@ -26,6 +28,12 @@ constexpr int kSignalExitBase = 128;
 }  // namespace
 
 int RunCrawl(CrawlCommand command, int argc, char** argv) {
+    if (command.savedSettings) {
+        const SavedSettings saved = ReadSavedSettings(LocateDataFolders().dataFolder);
+        for (const std::string& notice : saved.notices)
+            std::fprintf(stderr, "tolvane-cli: %s\n", notice.c_str());
+        UseSavedSettings(saved, command);
+    }
     if (auto error = CompleteCrawlOptions(command, std::cin)) {
         std::fprintf(stderr, "tolvane-cli: %s\n", error->message.c_str());
         return 2;

@@ -31,16 +31,16 @@ std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istre
     if (command.tab == SearchTab::List) {
         auto lines = ReadLinesFile(command.target);
         if (!lines) return UsageError{"cannot read '" + command.target + "'"};
-        options.addressList = std::move(*lines);
+        options.list.addressList = std::move(*lines);
     }
-    EmailFilterSettings& filters = options.emailFilters;
+    EmailFilterSettings& filters = options.options.emailFilters;
     if (auto error = LoadList(command.userFilterFile, filters.userNameExclusions)) return error;
     if (auto error = LoadList(command.domainFilterFile, filters.domainExclusions)) return error;
     if (auto error = LoadList(command.domainIncludeFile, filters.domainInclusions)) return error;
     if (!command.domainIncludeFile.empty()) filters.requireDomains = true;
-    if (auto error = LoadList(command.siteFilterFile, options.siteFilter)) return error;
-    if (command.passwordFromStdin) options.sitePassword = ReadPasswordLine(input);
-    if (command.proxyPasswordFromStdin) options.proxyPassword = ReadPasswordLine(input);
+    if (auto error = LoadList(command.siteFilterFile, options.options.siteFilter)) return error;
+    if (command.passwordFromStdin) options.settings.sitePassword = ReadPasswordLine(input);
+    if (command.proxyPasswordFromStdin) options.settings.proxyPassword = ReadPasswordLine(input);
     return std::nullopt;
 }
 

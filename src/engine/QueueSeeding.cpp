@@ -41,11 +41,11 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::s
         filter.mustContain.clear();
         filter.mustNotContain.clear();
         if (urlFilterUse == UrlFilterUse::Apply) {
-            const SearchOptions& options = view_.Options();
-            filter.mustContain = UrlWords(options.urlMustContain);
-            filter.mustNotContain = UrlWords(options.urlMustNotContain);
-            filter.mustContainAll = options.urlMustContainAll;
-            filter.mustNotContainAll = options.urlMustNotContainAll;
+            const SiteTabOptions& site = view_.Options().site;
+            filter.mustContain = UrlWords(site.urlMustContain);
+            filter.mustNotContain = UrlWords(site.urlMustNotContain);
+            filter.mustContainAll = site.urlMustContainAll;
+            filter.mustNotContainAll = site.urlMustNotContainAll;
         }
     } else if (!pool_.LastDispatched().empty()) {
         pool_.Queue().PutBack(pool_.LastDispatched());
@@ -64,19 +64,18 @@ UrlFilterUse UrlFilterUseOf(bool checked) {
 
 void SearchEngine::SeedSite(SeedStep step) {
     // The fragment of the starting address is not fetched.
-    Seed(SearchMode::SiteSearch, step, {TextBefore("#", view_.Options().startingUrl)},
+    Seed(SearchMode::SiteSearch, step, {TextBefore("#", view_.Options().site.startingUrl)},
          UrlFilterUse::Apply);
 }
 
 void SearchEngine::SeedKeywords(SeedStep step) {
     Seed(SearchMode::KeywordSearch, step, resultPages_,
-         UrlFilterUseOf(view_.Options().keywordUsesUrlFilter));
+         UrlFilterUseOf(view_.Options().keywords.usesUrlFilter));
 }
 
 void SearchEngine::SeedList(SeedStep step) {
-    const SearchOptions& options = view_.Options();
-    Seed(SearchMode::ListSearch, step, options.addressList,
-         UrlFilterUseOf(options.listUsesUrlFilter));
+    const ListTabOptions& list = view_.Options().list;
+    Seed(SearchMode::ListSearch, step, list.addressList, UrlFilterUseOf(list.usesUrlFilter));
 }
 
 }  // namespace tolvane

@@ -23,7 +23,7 @@ bool SearchEngine::ValidateStart() {
     const SearchOptions& options = view_.Options();
     switch (options.activeTab) {
         case SearchTab::Site: {
-            std::string url(TrimControlAndSpace(options.startingUrl));
+            std::string url(TrimControlAndSpace(options.site.startingUrl));
             view_.SetStartingUrl(url);
             if (url.starts_with("www")) {
                 url = "http://" + url;
@@ -38,20 +38,20 @@ bool SearchEngine::ValidateStart() {
             return true;
         }
         case SearchTab::Keywords:
-            if (options.keywordAllWords.empty() && options.keywordExactPhrase.empty() &&
-                options.keywordAnyWords.empty()) {
+            if (options.keywords.allWords.empty() && options.keywords.exactPhrase.empty() &&
+                options.keywords.anyWords.empty()) {
                 view_.ShowWarning(kNoKeywords);
                 return false;
             }
             return true;
         case SearchTab::List:
-            for (const std::string& line : options.addressList) {
+            for (const std::string& line : options.list.addressList) {
                 if (BeginsWithWebScheme(line)) return true;
             }
             view_.ShowWarning(kNoAddresses);
             return false;
         case SearchTab::Files:
-            if (options.fileList.empty()) {
+            if (options.files.fileList.empty()) {
                 view_.ShowWarning(kNoFiles);
                 return false;
             }
@@ -63,7 +63,7 @@ bool SearchEngine::ValidateStart() {
 
 bool SearchEngine::AskClearResults() {
     if (results_.RowCount() == 0) return true;
-    switch (view_.Options().onNewSearch) {
+    switch (view_.Options().options.onNewSearch) {
         case OnNewSearch::ClearResults:
             results_.ClearResults();
             return true;
@@ -102,16 +102,17 @@ void SearchEngine::StartSearch() {
     bool nothingToFetch = false;
     switch (options.activeTab) {
         case SearchTab::Site:
-            rules_.limits = CrawlLimits{options.siteDepthItem - 1, options.siteDepthItem == 0,
-                                        options.externalDepthItem, options.processExternal};
-            RememberStartingAddress(options.startingUrl);
+            rules_.limits =
+                CrawlLimits{options.site.depthItem - 1, options.site.depthItem == 0,
+                            options.site.externalDepthItem, options.site.processExternal};
+            RememberStartingAddress(options.site.startingUrl);
             SeedSite(SeedStep::Start);
             break;
         case SearchTab::Keywords: {
             KeywordQuery query = buildKeywordQuery_ ? buildKeywordQuery_() : KeywordQuery{};
             resultPages_ = std::move(query.resultPages);
             rules_.ignoreWords = SubstringList(std::move(query.ignoreWords));
-            rules_.limits.depthLimit = options.keywordDepthItem + 1;
+            rules_.limits.depthLimit = options.keywords.depthItem + 1;
             rules_.limits.unlimited = false;
             SeedKeywords(SeedStep::Start);
             // A query that gives no result page has nothing to fetch: it ends at once.
@@ -119,8 +120,8 @@ void SearchEngine::StartSearch() {
             break;
         }
         case SearchTab::List:
-            rules_.limits.depthLimit = options.listDepthItem - 1;
-            rules_.limits.unlimited = options.listDepthItem == 0;
+            rules_.limits.depthLimit = options.list.depthItem - 1;
+            rules_.limits.unlimited = options.list.depthItem == 0;
             SeedList(SeedStep::Start);
             break;
         case SearchTab::Files:

@@ -20,7 +20,8 @@ SlotPool::SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
 }
 
 void SlotPool::SetLimits(int maxThreads, std::uint32_t requestTimeoutMs) {
-    maxThreads_ = std::clamp(maxThreads, 1, kSlotCount);
+    constexpr SettingRange kThreads = RangeOf(SettingKey::SpinEdit2);
+    maxThreads_ = std::clamp(maxThreads, kThreads.minimum, kThreads.maximum);
     requestTimeoutMs_ = requestTimeoutMs;
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/lists/SortedStringList.h"
 #include "engine/EngineTime.h"
 #include "engine/HttpClient.h"
+#include "storage/SettingsTable.h"
 
 namespace tolvane {
 
@@ -29,6 +30,8 @@ struct FetchSlot {
 class SlotPool {
   public:
     static constexpr int kSlotCount = 30;
+    // "Max threads to run:" can use every slot and no more.
+    static_assert(RangeOf(SettingKey::SpinEdit2).maximum == kSlotCount);
 
     SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
              const MillisecondClock& clock, TimerFactory& timers);
@@ -79,8 +82,8 @@ class SlotPool {
     std::vector<FetchSlot> slots_;
     std::unique_ptr<RepeatingTimer> stallTimer_;
     std::function<void(int)> stallCheckListener_;
-    int maxThreads_ = 10;
-    std::uint32_t requestTimeoutMs_ = 60000;
+    int maxThreads_ = DefaultNumber(SettingKey::SpinEdit2);
+    std::uint32_t requestTimeoutMs_ = DefaultNumber(SettingKey::SpinEdit1) * 1000u;
     LinkQueue linkQueue_;
     SortedStringList visitedLinks_;
     std::string lastDispatched_;

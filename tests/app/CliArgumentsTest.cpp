@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CliOptions.h"
+
 namespace tolvane::cli {
 namespace {
 
@@ -47,6 +49,10 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"site", "--password", "secret", "http://a/"}, "'--password'"},
         {{"site", "http://a/", "--agent"}, "--agent needs a value"},
         {{"--verbose"}, "'--verbose'"},
+        {{"site", "--external=yes", "http://a/"}, "'--external=yes'"},
+        {{"files", "--saved-settings", "a"}, "'--saved-settings'"},
+        {{"files", "--threads", "3", "a"}, "'--threads'"},
+        {{"settings", "--all"}, "settings takes no arguments"},
     };
     for (const auto& row : rows) {
         auto command = ParseCliArguments(row.arguments);
@@ -93,48 +99,94 @@ TEST(ParseCliArguments, MapsCrawlOptionsToTheWindowSettings) {
     ASSERT_TRUE(crawl);
     const SearchOptions& o = crawl->options;
     EXPECT_EQ(crawl->tab, SearchTab::Site);
-    EXPECT_EQ(o.startingUrl, "http://start/");
-    EXPECT_EQ(o.siteDepthItem, 3);
-    EXPECT_TRUE(o.processExternal);
-    EXPECT_EQ(o.externalDepthItem, 3);
-    EXPECT_EQ(o.urlMustContain, "a,b");
-    EXPECT_TRUE(o.urlMustContainAll);
-    EXPECT_EQ(o.urlMustNotContain, "c");
-    EXPECT_TRUE(o.urlMustNotContainAll);
-    EXPECT_TRUE(o.linkLengthLimitOn);
-    EXPECT_EQ(o.linkLengthLimit, 300);
-    EXPECT_EQ(o.maxThreads, 30);
-    EXPECT_EQ(o.timeoutSeconds, 5);
-    EXPECT_EQ(o.agent, "Bot/1");
-    EXPECT_TRUE(o.useProxy);
-    EXPECT_EQ(o.proxyHost, "proxy.local");
-    EXPECT_EQ(o.proxyPort, "3128");
-    EXPECT_EQ(o.proxyUsername, "pu");
-    EXPECT_EQ(o.siteUsername, "su");
+    EXPECT_EQ(o.site.startingUrl, "http://start/");
+    EXPECT_EQ(o.site.depthItem, 3);
+    EXPECT_TRUE(o.site.processExternal);
+    EXPECT_EQ(o.site.externalDepthItem, 3);
+    EXPECT_EQ(o.site.urlMustContain, "a,b");
+    EXPECT_TRUE(o.site.urlMustContainAll);
+    EXPECT_EQ(o.site.urlMustNotContain, "c");
+    EXPECT_TRUE(o.site.urlMustNotContainAll);
+    EXPECT_TRUE(o.options.linkLengthLimitOn);
+    EXPECT_EQ(o.options.linkLengthLimit, 300);
+    EXPECT_EQ(o.settings.maxThreads, 30);
+    EXPECT_EQ(o.settings.timeoutSeconds, 5);
+    EXPECT_EQ(o.settings.agent, "Bot/1");
+    EXPECT_TRUE(o.settings.useProxy);
+    EXPECT_EQ(o.settings.proxyHost, "proxy.local");
+    EXPECT_EQ(o.settings.proxyPort, "3128");
+    EXPECT_EQ(o.settings.proxyUsername, "pu");
+    EXPECT_EQ(o.settings.siteUsername, "su");
     EXPECT_TRUE(crawl->passwordFromStdin);
-    EXPECT_TRUE(o.contentFilter.enabled);
-    EXPECT_EQ(o.contentFilter.anyWords, "x y");
+    EXPECT_TRUE(o.options.contentFilter.enabled);
+    EXPECT_EQ(o.options.contentFilter.anyWords, "x y");
     EXPECT_EQ(crawl->format, OutputFormat::Lines);
 }
 
 TEST(ParseCliArguments, CrawlDefaultsFollowTheWindowsDefaults) {
     auto site = std::get<CrawlCommand>(ParseCliArguments({"site", "http://start/"}));
-    EXPECT_EQ(site.options.siteDepthItem, 0) << "all pages";
-    EXPECT_EQ(site.options.maxThreads, 10);
-    EXPECT_EQ(site.options.timeoutSeconds, 60);
-    EXPECT_FALSE(site.options.contentFilter.enabled);
-    EXPECT_TRUE(site.options.siteFilterOn);
-    EXPECT_FALSE(site.options.siteFilter.Empty());
-    EXPECT_TRUE(EmailFiltersAccept(site.options.emailFilters, "joe@x.com"));
-    EXPECT_FALSE(EmailFiltersAccept(site.options.emailFilters, "webmaster@x.com"));
+    EXPECT_EQ(site.options.site.depthItem, 0) << "all pages";
+    EXPECT_EQ(site.options.settings.maxThreads, 10);
+    EXPECT_EQ(site.options.settings.timeoutSeconds, 60);
+    EXPECT_FALSE(site.options.options.contentFilter.enabled);
+    EXPECT_TRUE(site.options.options.siteFilterOn);
+    EXPECT_FALSE(site.options.options.siteFilter.Empty());
+    EXPECT_TRUE(EmailFiltersAccept(site.options.options.emailFilters, "joe@x.com"));
+    EXPECT_FALSE(EmailFiltersAccept(site.options.options.emailFilters, "webmaster@x.com"));
     auto list = std::get<CrawlCommand>(ParseCliArguments({"list", "urls.txt"}));
     EXPECT_EQ(list.options.activeTab, SearchTab::List);
-    EXPECT_EQ(list.options.listDepthItem, 1) << "depth 0";
+    EXPECT_EQ(list.options.list.depthItem, 1) << "depth 0";
+    EXPECT_EQ(site.options.settings.agent, "") << "no identity unless --agent gives one";
+    EXPECT_FALSE(site.savedSettings);
     EXPECT_EQ(list.target, "urls.txt");
 }
 
-TEST(ParseCliArguments, HelpIsACommand) {
+TEST(ParseCliArguments, HelpAndSettingsAreCommands) {
     EXPECT_TRUE(std::holds_alternative<HelpCommand>(ParseCliArguments({"--help"})));
+    EXPECT_TRUE(std::holds_alternative<SettingsCommand>(ParseCliArguments({"settings"})));
+}
+
+TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
+    auto command = std::get<CrawlCommand>(
+        ParseCliArguments({"list", "--saved-settings", "--threads=7", "--depth", "all",
+                           "--content-any", "x", "--format", "lines", "urls.txt"}));
+    EXPECT_TRUE(command.savedSettings);
+    ASSERT_EQ(command.optionUses.size(), 5u);
+    EXPECT_EQ(command.optionUses[1].option->name, "--threads");
+    EXPECT_EQ(command.optionUses[1].value, "7");
+
+    // As the saved settings would have them.
+    command.options.settings.maxThreads = 3;
+    command.options.settings.timeoutSeconds = 200;
+    command.options.list.depthItem = 4;
+    command.options.options.contentFilter = {false, "kept", "", ""};
+    command.format = OutputFormat::Csv;
+    ApplyOptionUses(command);
+    EXPECT_EQ(command.options.settings.maxThreads, 7);
+    EXPECT_EQ(command.options.settings.timeoutSeconds, 200) << "not on the command line";
+    EXPECT_EQ(command.options.list.depthItem, 0);
+    EXPECT_TRUE(command.options.options.contentFilter.enabled);
+    EXPECT_EQ(command.options.options.contentFilter.allWords, "kept");
+    EXPECT_EQ(command.options.options.contentFilter.anyWords, "x");
+    EXPECT_EQ(command.format, OutputFormat::Lines);
+}
+
+TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
+    const std::string usage = CliUsage();
+    EXPECT_TRUE(usage.starts_with(
+        "Usage: tolvane-cli files [--include-binary] [--format csv|lines] PATH...\n"));
+    for (const CliOption& option : kCliOptions)
+        EXPECT_NE(usage.find("\n  " + std::string(option.name) + " "), std::string::npos)
+            << option.name;
+    EXPECT_EQ(usage.find('{'), std::string::npos) << "every field filled in";
+    for (const char* line :
+         {"  --depth all|0..10        searching depth (site: all, list: 0)\n",
+          "  --external-depth 0..10   searching depth for external links (0)\n",
+          "  --threads 1..30          simultaneous downloads (10)\n",
+          "  --timeout 5..300         seconds before a download is abandoned (60)\n",
+          "skip links longer than N characters (20..9000)\n"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ inline CliRun RunShell(const std::string& command) {
 }
 
 // Runs tolvane-cli with the arguments (already shell-quoted) in the fixture folder
-// tests/data/cli.
-inline CliRun RunCli(const std::string& arguments) {
-    return RunShell(std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" + TOLVANE_CLI_PATH +
-                    "' " + arguments);
+// tests/data/cli; `environment` holds NAME=VALUE words (shell-quoted) for the child alone.
+inline CliRun RunCli(const std::string& arguments, const std::string& environment = "") {
+    return RunShell(std::string("cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && " +
+                    (environment.empty() ? "" : "env " + environment + " ") + "'" +
+                    TOLVANE_CLI_PATH + "' " + arguments);
 }
 
 }  // namespace tolvane::testing

@@ -16,14 +16,14 @@ TEST(CompleteCrawlOptions, ReadsListFiltersAndPasswordsInOrder) {
     std::istringstream input("site secret\r\nproxy secret\n");
     ASSERT_FALSE(CompleteCrawlOptions(command, input).has_value());
     const SearchOptions& o = command.options;
-    EXPECT_EQ(o.addressList,
+    EXPECT_EQ(o.list.addressList,
               (std::vector<std::string>{"http://one.test/", "", "http://two.test/"}));
-    EXPECT_EQ(o.sitePassword, "site secret");
-    EXPECT_EQ(o.proxyPassword, "proxy secret");
-    EXPECT_TRUE(o.emailFilters.requireDomains);
-    EXPECT_TRUE(EmailFiltersAccept(o.emailFilters, "a@mail.example.org"));
-    EXPECT_FALSE(EmailFiltersAccept(o.emailFilters, "a@other.net"));
-    EXPECT_TRUE(o.siteFilter.AnyOccursIn("http://www.example.org/"));
+    EXPECT_EQ(o.settings.sitePassword, "site secret");
+    EXPECT_EQ(o.settings.proxyPassword, "proxy secret");
+    EXPECT_TRUE(o.options.emailFilters.requireDomains);
+    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "a@mail.example.org"));
+    EXPECT_FALSE(EmailFiltersAccept(o.options.emailFilters, "a@other.net"));
+    EXPECT_TRUE(o.options.siteFilter.AnyOccursIn("http://www.example.org/"));
 }
 
 TEST(CompleteCrawlOptions, UnreadableFileIsNamed) {

@@ -149,7 +149,7 @@ class FakeTimers : public TimerFactory {
 class FakeView : public SearchView {
   public:
     const SearchOptions& Options() const override { return options; }
-    void SetStartingUrl(const std::string& text) override { options.startingUrl = text; }
+    void SetStartingUrl(const std::string& text) override { options.site.startingUrl = text; }
     void ShowWarning(const std::string& message) override { warnings.push_back(message); }
     ClearAnswer AskClearResults() override {
         ++clearQuestions;

@@ -23,9 +23,9 @@ std::vector<std::string> Entries(const SortedStringList& list) {
 class SearchEngineTest : public ::testing::Test {
   protected:
     SearchEngineTest() {
-        view.options.startingUrl = "http://site.org/";
-        view.options.siteFilter = SubstringList{"bigsocial.example"};
-        view.options.emailFilters = DefaultEmailFilters();
+        view.options.site.startingUrl = "http://site.org/";
+        view.options.options.siteFilter = SubstringList{"bigsocial.example"};
+        view.options.options.emailFilters = DefaultEmailFilters();
     }
 
     // The slot that is fetching the address (the only one, or the test fails).
@@ -59,7 +59,7 @@ class SearchEngineTest : public ::testing::Test {
 };
 
 TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     engine.StartSearch();
     ASSERT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/"}));
     EXPECT_EQ(view.runStates.back(), RunState::Running);
@@ -91,9 +91,9 @@ TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
 }
 
 TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     view.options.activeTab = SearchTab::List;
-    view.options.addressList = {"http://h.org/"};
+    view.options.list.addressList = {"http://h.org/"};
     engine.StartSearch();
     LinkQueue& queue = peer.Pool().Queue();
     queue.Add(2, "http://h.org/two");
@@ -110,11 +110,11 @@ TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
 }
 
 TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore) {
-    view.options.maxThreads = 3;
+    view.options.settings.maxThreads = 3;
     view.options.activeTab = SearchTab::List;
-    view.options.listDepthItem = 1;  // depth 0: follow nothing
+    view.options.list.depthItem = 1;  // depth 0: follow nothing
     for (int i = 0; i < 10; ++i)
-        view.options.addressList.push_back("http://h.org/" + std::to_string(i));
+        view.options.list.addressList.push_back("http://h.org/" + std::to_string(i));
     engine.StartSearch();
     EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(engine.Progress().queued, 7u);
@@ -126,6 +126,50 @@ TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore
     }
     EXPECT_EQ(network.requestLog.size(), 10u);
     EXPECT_EQ(view.finished.size(), 1u);
+}
+
+TEST(SearchEngineLimits, ThreadsAndTimeOutOutsideTheirRangesAreClamped) {
+    struct Row {
+        int threads;
+        std::size_t busy;
+        int timeoutSeconds;
+        std::uint32_t timeoutMs;
+    };
+    const Row rows[] = {{99, 30, 1, 5000}, {0, 1, 999, 300000}, {-4, 1, 300, 300000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.threads);
+        FakeView view;
+        view.options.settings.maxThreads = row.threads;
+        view.options.settings.timeoutSeconds = row.timeoutSeconds;
+        view.options.activeTab = SearchTab::List;
+        for (int i = 0; i < 40; ++i)
+            view.options.list.addressList.push_back("http://h.org/" + std::to_string(i));
+        ResultList results;
+        FakeNetwork network;
+        FakeTimers timers;
+        FakeClock clock;
+        SearchEngine engine{view, results, network, timers, clock};
+        engine.StartSearch();
+        EXPECT_EQ(network.BusySlots().size(), row.busy);
+        clock.now += row.timeoutMs;
+        timers.timers[0]->Fire();
+        EXPECT_FALSE(network.Client(1).Aborted()) << "not yet over the time-out";
+        clock.now += 1;
+        timers.timers[0]->Fire();
+        EXPECT_TRUE(network.Client(1).Aborted());
+    }
+}
+
+TEST_F(SearchEngineTest, ProxyWithoutAPortUsesThePortFieldsDefault) {
+    view.options.settings.useProxy = true;
+    view.options.settings.proxyHost = "proxy.test";
+    for (const char* port : {"", "3128"}) {
+        view.options.settings.proxyPort = port;
+        engine.StartSearch();
+        EXPECT_EQ(network.Client(1).Options().proxy.host, "proxy.test");
+        EXPECT_EQ(network.Client(1).Options().proxy.port, *port ? port : "80");
+        engine.PauseSearch();
+    }
 }
 
 TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
@@ -141,10 +185,10 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
         {200, "", false},
         {200, "text/html; charset=utf-8", true},
     };
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     for (const Row& row : rows) {
         results.ClearResults();
-        view.options.onNewSearch = OnNewSearch::ClearResults;
+        view.options.options.onNewSearch = OnNewSearch::ClearResults;
         engine.StartSearch();
         auto& client = network.Client(1);
         client.Serve(row.status, row.contentType, "x@site.org");
@@ -156,7 +200,7 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
 }
 
 TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
-    view.options.timeoutSeconds = 5;
+    view.options.settings.timeoutSeconds = 5;
     engine.StartSearch();
     ASSERT_EQ(timers.timers.size(), 1u);
     EXPECT_TRUE(timers.timers[0]->Active());
@@ -175,7 +219,7 @@ TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcess
 
 TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
     view.options.activeTab = SearchTab::List;
-    view.options.addressList = {"http://h.org/1", "http://h.org/2", "http://h.org/3"};
+    view.options.list.addressList = {"http://h.org/1", "http://h.org/2", "http://h.org/3"};
     engine.StartSearch();
     timers.timers[0]->Fire();
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::ThreadActivity], "aktivno3tredova");
@@ -185,7 +229,7 @@ TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
 }
 
 TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     engine.StartSearch();
     bool failed = false;
     view.onStatus = [&failed](StatusPanel panel, const std::string&) {
@@ -207,7 +251,7 @@ TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
 }
 
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
-    view.options.timeoutSeconds = 5;
+    view.options.settings.timeoutSeconds = 5;
     clock.now = 0xFFFFFF00u;
     engine.StartSearch();
     clock.now = 0x1000u;  // wrapped: 4,352 ms later
@@ -219,10 +263,10 @@ TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
 }
 
 TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
-    view.options.maxThreads = 5;
+    view.options.settings.maxThreads = 5;
     view.options.activeTab = SearchTab::List;
-    view.options.listDepthItem = 0;  // all pages
-    view.options.addressList = {"http://h.org/start.html"};
+    view.options.list.depthItem = 0;  // all pages
+    view.options.list.addressList = {"http://h.org/start.html"};
     engine.StartSearch();
     network.Client(1).Serve(200, "text/html",
                             "<a href=a>a</a><a href=b>b</a><a href=c>c</a><a href=d>d</a>");
@@ -248,7 +292,7 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
 }
 
 TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsNothing) {
-    view.options.maxThreads = 2;
+    view.options.settings.maxThreads = 2;
     engine.StartSearch();
     auto& first = network.Client(1);
     first.Receive("<a href='later.html'>l</a> paused@site.org");
@@ -276,9 +320,9 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
     };
     for (const Row& row : rows) {
         view.warnings.clear();
-        view.options.startingUrl = row.typed;
+        view.options.site.startingUrl = row.typed;
         EXPECT_EQ(peer.ValidateStart(), row.valid) << row.typed;
-        EXPECT_EQ(view.options.startingUrl, row.shown);
+        EXPECT_EQ(view.options.site.startingUrl, row.shown);
         EXPECT_EQ(view.warnings.size(), row.valid ? 0u : 1u);
     }
     EXPECT_EQ(view.warnings.back(), "Please enter valid URL address in \"Starting URL\" field");
@@ -286,17 +330,17 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
 
 TEST_F(SearchEngineTest, ValidateStartChecksTheOtherTabs) {
     view.options.activeTab = SearchTab::List;
-    view.options.addressList = {"HTTP://upper.org/", "no address"};
+    view.options.list.addressList = {"HTTP://upper.org/", "no address"};
     EXPECT_FALSE(peer.ValidateStart());
     EXPECT_EQ(view.warnings.back(),
               "List of Addresses to search is empty,or does not contain any valid URL address!");
-    view.options.addressList.push_back("http://ok.org/");
+    view.options.list.addressList.push_back("http://ok.org/");
     EXPECT_TRUE(peer.ValidateStart());
 
     view.options.activeTab = SearchTab::Keywords;
     EXPECT_FALSE(peer.ValidateStart());
     EXPECT_EQ(view.warnings.back(), "Please enter some keywords!");
-    view.options.keywordAnyWords = " ";  // only blanks is not empty
+    view.options.keywords.anyWords = " ";  // only blanks is not empty
     EXPECT_TRUE(peer.ValidateStart());
 
     view.options.activeTab = SearchTab::Files;
@@ -325,7 +369,7 @@ TEST_F(SearchEngineTest, CancelOnClearQuestionStartsNothing) {
 }
 
 TEST_F(SearchEngineTest, NoQuestionWithoutRows) {
-    view.options.onNewSearch = OnNewSearch::Ask;
+    view.options.options.onNewSearch = OnNewSearch::Ask;
     engine.StartSearch();
     EXPECT_EQ(view.clearQuestions, 0);
 }
@@ -342,12 +386,12 @@ TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
         {SearchTab::Site, 1, 0, false}, {SearchTab::Keywords, 10, 11, false},
         {SearchTab::List, 1, 0, false}, {SearchTab::List, 0, -1, true},
     };
-    view.options.addressList = {"http://h.org/"};
-    view.options.keywordAllWords = "x";
+    view.options.list.addressList = {"http://h.org/"};
+    view.options.keywords.allWords = "x";
     for (const Row& row : rows) {
         view.options.activeTab = row.tab;
-        view.options.siteDepthItem = view.options.keywordDepthItem = view.options.listDepthItem =
-            row.item;
+        view.options.site.depthItem = view.options.keywords.depthItem =
+            view.options.list.depthItem = row.item;
         engine.StartSearch();
         EXPECT_EQ(engine.Limits().depthLimit, row.depthLimit)
             << static_cast<int>(row.tab) << row.item;
@@ -357,20 +401,20 @@ TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
 }
 
 TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRememberedOnce) {
-    view.options.startingUrl = "http://site.org/page.html#part";
+    view.options.site.startingUrl = "http://site.org/page.html#part";
     engine.StartSearch();
     EXPECT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/page.html"}));
-    view.options.startingUrl = "HTTP://SITE.ORG/page.html#part";
-    view.options.startingUrl = "http://SITE.org/page.html#PART";
+    view.options.site.startingUrl = "HTTP://SITE.ORG/page.html#part";
+    view.options.site.startingUrl = "http://SITE.org/page.html#PART";
     engine.StartSearch();
     EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
 }
 
 TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedForTheFetch) {
     view.options.activeTab = SearchTab::List;
-    view.options.siteUsername = "user";
-    view.options.addressList = {"http://Start.test/a%41 b", "https://second.test/",
-                                "http://third.test:8080/"};
+    view.options.settings.siteUsername = "user";
+    view.options.list.addressList = {"http://Start.test/a%41 b", "https://second.test/",
+                                     "http://third.test:8080/"};
     engine.StartSearch();
     const HttpClientOptions& options = network.Client(1).Options();
     EXPECT_EQ(options.username, "user");
@@ -405,9 +449,9 @@ TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) 
         {"http://site.org:80/a%41%20b", "http://site.org:80/aA%20b"},
     };
     view.options.activeTab = SearchTab::List;
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     for (const Row& row : rows) {
-        view.options.addressList = {row.entry};
+        view.options.list.addressList = {row.entry};
         engine.StartSearch();
         EXPECT_EQ(network.requestLog.back(), row.fetched) << row.entry;
         network.Client(1).Serve(404, "text/html", "");
@@ -417,14 +461,14 @@ TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) 
 
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     view.options.activeTab = SearchTab::List;
-    view.options.listDepthItem = 0;
-    view.options.urlMustContain = "keep";
-    view.options.addressList = {"http://h.org/"};
+    view.options.list.depthItem = 0;
+    view.options.site.urlMustContain = "keep";
+    view.options.list.addressList = {"http://h.org/"};
     engine.StartSearch();
     network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
     EXPECT_EQ(network.BusySlots().size(), 2u);
 
-    view.options.listUsesUrlFilter = true;
+    view.options.list.usesUrlFilter = true;
     engine.StartSearch();
     network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
     EXPECT_EQ(network.requestLog.back(), "http://h.org/keep.html");
@@ -452,7 +496,7 @@ TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
 }
 
 TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
-    view.options.contentFilter = {true, "plumbing", "", ""};
+    view.options.options.contentFilter = {true, "plumbing", "", ""};
     engine.StartSearch();
     ServePage("http://site.org/",
               "<a href='mailto:a@site.org'>a</a> b@site.org <a href=n.html>n</a>");
@@ -462,8 +506,8 @@ TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
 }
 
 TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth) {
-    view.options.maxThreads = 1;
-    view.options.siteDepthItem = 4;  // depth 3 at most
+    view.options.settings.maxThreads = 1;
+    view.options.site.depthItem = 4;  // depth 3 at most
     engine.StartSearch();
     ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
     // As if c.html had been found deep in the site before its turn came.
@@ -484,7 +528,7 @@ TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth
 }
 
 TEST_F(SearchEngineTest, APageWhoseProcessingFailsIsDroppedAndTheSearchGoesOn) {
-    view.options.maxThreads = 1;
+    view.options.settings.maxThreads = 1;
     view.onStatus = [](StatusPanel panel, const std::string& text) {
         if (panel == StatusPanel::Location && text == "http://site.org/a.html") {
             throw std::bad_alloc();
@@ -509,7 +553,7 @@ class SpiderTrapTest : public SearchEngineTest {
 };
 
 TEST_F(SpiderTrapTest, ListsStopGrowingAtTheirBudgetAndTheSearchEndsNormally) {
-    view.options.maxThreads = 2;
+    view.options.settings.maxThreads = 2;
     trapped.StartSearch();
     int served = 0;
     for (; served < 5000 && !network.BusySlots().empty(); ++served) {

@@ -1,0 +1,371 @@
+#include "app/CliOptions.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tolvane::cli {
+
+namespace {
+
+using Result = std::optional<UsageError>;
+
+std::optional<int> ParseInt(const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+UsageError BadValue(const CliOption& option, const std::string& value,
+                    const std::string& expected) {
+    return UsageError{"option " + std::string(option.name) + " takes " + expected + ", not '" +
+                      value + "'"};
+}
+
+// The depth lists: the long one begins with "no limit" (item 0), so item d + 1 is depth d;
+// in the short one item d is depth d.
+bool HasNoLimitItem(SettingKey key) {
+    return Setting(key).items.front() == kLongDepthItems[0];
+}
+
+int DepthOffset(SettingKey key) {
+    return HasNoLimitItem(key) ? 1 : 0;
+}
+
+int MaxDepth(SettingKey key) {
+    return static_cast<int>(Setting(key).items.size()) - 1 - DepthOffset(key);
+}
+
+std::optional<int> DepthItem(SettingKey key, const std::string& text) {
+    if (text == "all" && HasNoLimitItem(key)) return 0;
+    const std::optional<int> depth = ParseInt(text, 0, MaxDepth(key));
+    if (!depth) return std::nullopt;
+    return *depth + DepthOffset(key);
+}
+
+// "min..max" of a number setting, "0..max" of a depth list.
+std::string RangeText(SettingKey key) {
+    const SettingDefinition& setting = Setting(key);
+    if (setting.kind == SettingKind::Choice) return "0.." + std::to_string(MaxDepth(key));
+    return std::to_string(setting.range.minimum) + ".." + std::to_string(setting.range.maximum);
+}
+
+std::string DefaultDescription(SettingKey key) {
+    const SettingDefinition& setting = Setting(key);
+    if (setting.kind != SettingKind::Choice) return std::to_string(setting.defaultNumber);
+    if (HasNoLimitItem(key) && setting.defaultNumber == 0) return "all";
+    return std::to_string(setting.defaultNumber - DepthOffset(key));
+}
+
+// A number option's value within its setting's range.
+std::optional<int> RangedValue(const CliOption& option, const std::string& value) {
+    const SettingRange range = RangeOf(*option.setting);
+    return ParseInt(value, range.minimum, range.maximum);
+}
+
+std::optional<OutputFormat> ParseFormat(const std::string& text) {
+    if (text == "csv") return OutputFormat::Csv;
+    if (text == "lines") return OutputFormat::Lines;
+    return std::nullopt;
+}
+
+SearchOptions& Options(OptionTarget& target) {
+    return target.crawl->options;
+}
+
+Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<OutputFormat> format = ParseFormat(value);
+    if (!format) return BadValue(option, value, "csv or lines");
+    *target.format = *format;
+    return std::nullopt;
+}
+
+Result ApplyDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
+    // One option for the depth of either crawl: the site's and the list's lists are alike.
+    const std::optional<int> item = DepthItem(*option.setting, value);
+    if (!item) return BadValue(option, value, "all or " + RangeText(*option.setting));
+    Options(target).site.depthItem = Options(target).list.depthItem = *item;
+    return std::nullopt;
+}
+
+Result ApplyExternalDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> item = DepthItem(*option.setting, value);
+    if (!item) return BadValue(option, value, RangeText(*option.setting));
+    Options(target).site.externalDepthItem = *item;
+    return std::nullopt;
+}
+
+Result ApplyLinkLength(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> length = RangedValue(option, value);
+    if (!length) return BadValue(option, value, RangeText(*option.setting));
+    Options(target).options.linkLengthLimitOn = true;
+    Options(target).options.linkLengthLimit = *length;
+    return std::nullopt;
+}
+
+Result ApplyThreads(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> threads = RangedValue(option, value);
+    if (!threads) return BadValue(option, value, RangeText(*option.setting));
+    Options(target).settings.maxThreads = *threads;
+    return std::nullopt;
+}
+
+Result ApplyTimeout(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> seconds = RangedValue(option, value);
+    if (!seconds) return BadValue(option, value, RangeText(*option.setting));
+    Options(target).settings.timeoutSeconds = *seconds;
+    return std::nullopt;
+}
+
+Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
+        return BadValue(option, value, "HOST:PORT");
+    SettingsTabOptions& settings = Options(target).settings;
+    settings.useProxy = true;
+    settings.proxyHost = value.substr(0, colon);
+    settings.proxyPort = value.substr(colon + 1);
+    return std::nullopt;
+}
+
+constexpr auto kFiles = OptionScope::Files;
+constexpr auto kCrawl = OptionScope::Crawl;
+constexpr auto kBoth = OptionScope::FilesAndCrawl;
+
+const CliOption kOptionTable[] = {
+    {"--include-binary", "",
+     "scan the whole of each file; by default a file is read only\n"
+     "up to its first zero byte, so images and programs yield nothing",
+     SettingKey::CheckBox14, kFiles,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         *t.includeBinary = true;
+         return std::nullopt;
+     }},
+    {"--format", "csv|lines",
+     "each new address as a line of the results CSV file (default),\nor the address alone",
+     std::nullopt, kBoth, ApplyFormat},
+    {"--depth", "all|{range}", "searching depth (site: {default}, list: {default:ComboBox3})",
+     SettingKey::ComboBox2, kCrawl, ApplyDepth},
+    {"--external", "", "also follow links that leave the site", SettingKey::CheckBox7, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Options(t).site.processExternal = true;
+         return std::nullopt;
+     }},
+    {"--external-depth", "{range}", "searching depth for external links ({default})",
+     SettingKey::ComboBox5, kCrawl, ApplyExternalDepth},
+    {"--url-contain", "\"W...\"", "follow only links containing any of the words",
+     SettingKey::Edit10, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).site.urlMustContain = v;
+         return std::nullopt;
+     }},
+    {"--all-contain", "", "... containing all of them", SettingKey::CheckBox4, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Options(t).site.urlMustContainAll = true;
+         return std::nullopt;
+     }},
+    {"--url-not-contain", "\"W...\"", "never follow links containing any of the words",
+     SettingKey::Edit11, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).site.urlMustNotContain = v;
+         return std::nullopt;
+     }},
+    {"--all-not-contain", "", "... containing all of them", SettingKey::CheckBox5, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Options(t).site.urlMustNotContainAll = true;
+         return std::nullopt;
+     }},
+    {"--use-url-filter", "", "apply the two word lists in a list search too",
+     SettingKey::CheckBox10, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Options(t).list.usesUrlFilter = true;
+         return std::nullopt;
+     }},
+    {"--max-link-length", "N", "skip links longer than N characters ({range})",
+     SettingKey::SpinEdit3, kCrawl, ApplyLinkLength},
+    {"--threads", "{range}", "simultaneous downloads ({default})", SettingKey::SpinEdit2, kCrawl,
+     ApplyThreads},
+    {"--timeout", "{range}", "seconds before a download is abandoned ({default})",
+     SettingKey::SpinEdit1, kCrawl, ApplyTimeout},
+    {"--agent", "TEXT", "the User-Agent to send", SettingKey::ComboBox1, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).settings.agent = v;
+         return std::nullopt;
+     }},
+    {"--proxy", "HOST:PORT", "fetch through a proxy", SettingKey::CheckBox6, kCrawl, ApplyProxy},
+    {"--proxy-user", "U", "the proxy user name", SettingKey::Edit14, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).settings.proxyUsername = v;
+         return std::nullopt;
+     }},
+    {"--user", "U", "the user name for the starting sites", SettingKey::Edit16, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).settings.siteUsername = v;
+         return std::nullopt;
+     }},
+    {"--password-stdin", "", "read the site password from the first line of stdin",
+     SettingKey::Edit17, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->passwordFromStdin = true;
+         return std::nullopt;
+     }},
+    {"--proxy-password-stdin", "", "read the proxy password from the next line of stdin",
+     SettingKey::Edit15, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->proxyPasswordFromStdin = true;
+         return std::nullopt;
+     }},
+    {"--content-all", "\"W...\"", "take addresses only from pages with all of the words",
+     SettingKey::Edit19, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).options.contentFilter.enabled = true;
+         Options(t).options.contentFilter.allWords = v;
+         return std::nullopt;
+     }},
+    {"--content-any", "\"W...\"", "... with any of the words", SettingKey::Edit20, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).options.contentFilter.enabled = true;
+         Options(t).options.contentFilter.anyWords = v;
+         return std::nullopt;
+     }},
+    {"--content-phrase", "\"P\"", "... with the exact phrase", SettingKey::Edit21, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).options.contentFilter.enabled = true;
+         Options(t).options.contentFilter.exactPhrase = v;
+         return std::nullopt;
+     }},
+    {"--user-filter", "FILE", "lines an address's user name must not contain", std::nullopt, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->userFilterFile = v;
+         return std::nullopt;
+     }},
+    {"--domain-filter", "FILE", "lines an address's domain must not contain", std::nullopt, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->domainFilterFile = v;
+         return std::nullopt;
+     }},
+    {"--domain-include", "FILE", "lines of which an address's domain must contain one",
+     SettingKey::CheckBox15, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->domainIncludeFile = v;
+         return std::nullopt;
+     }},
+    {"--site-filter", "FILE", "lines of addresses whose pages are never fetched", std::nullopt,
+     kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->siteFilterFile = v;
+         return std::nullopt;
+     }},
+    {"--saved-settings", "",
+     "start from the settings and filter lists the window saved;\n"
+     "the options given here override them",
+     std::nullopt, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->savedSettings = true;
+         return std::nullopt;
+     }},
+};
+
+bool InScope(const CliOption& option, OptionScope command) {
+    return option.scope == command || option.scope == OptionScope::FilesAndCrawl;
+}
+
+// The text with "{range}", "{default}" and "{default:KEY}" filled in from the settings.
+std::string FillIn(std::string_view text, const CliOption& option) {
+    std::string result;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = text.find('}', open);
+        if (open == std::string_view::npos || close == std::string_view::npos) break;
+        result.append(text.substr(at, open - at));
+        const std::string_view field = text.substr(open + 1, close - open - 1);
+        if (field == "range") {
+            result += RangeText(*option.setting);
+        } else if (field == "default") {
+            result += DefaultDescription(*option.setting);
+        } else if (field.starts_with("default:")) {
+            result += DefaultDescription(*FindSetting(field.substr(8)));
+        }
+        at = close + 1;
+    }
+    result.append(text.substr(std::min(at, text.size())));
+    return result;
+}
+
+// "  --name VALUE             help", continuation lines under the help.
+std::string OptionLines(const CliOption& option) {
+    constexpr std::size_t kHelpColumn = 27;
+    std::string head = "  " + std::string(option.name);
+    if (!option.valueName.empty()) head += " " + FillIn(option.valueName, option);
+    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    std::string lines;
+    std::string help = FillIn(option.help, option);
+    std::size_t start = 0;
+    for (bool first = true; start <= help.size(); first = false) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string::npos) end = help.size();
+        lines +=
+            (first ? head : std::string(kHelpColumn, ' ')) + help.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+const std::span<const CliOption> kCliOptions = kOptionTable;
+
+const CliOption* FindCliOption(std::string_view name, OptionScope command) {
+    for (const CliOption& option : kCliOptions) {
+        if (option.name == name && InScope(option, command)) return &option;
+    }
+    return nullptr;
+}
+
+void ApplyOptionUses(CrawlCommand& command) {
+    const std::vector<OptionUse> uses = command.optionUses;
+    OptionTarget target{&command.format, nullptr, &command};
+    // Each value was checked when the command line was read.
+    for (const OptionUse& use : uses)
+        use.option->apply(*use.option, use.value, target);
+}
+
+std::string CliUsage() {
+    std::string filesOptions;
+    for (const CliOption& option : kCliOptions) {
+        if (!InScope(option, OptionScope::Files)) continue;
+        filesOptions += " [" + std::string(option.name);
+        if (!option.valueName.empty()) filesOptions += " " + FillIn(option.valueName, option);
+        filesOptions += "]";
+    }
+    std::string usage = "Usage: tolvane-cli files" + filesOptions +
+                        " PATH...\n"
+                        "       tolvane-cli site [OPTIONS] URL\n"
+                        "       tolvane-cli list [OPTIONS] FILE\n"
+                        "       tolvane-cli settings\n"
+                        "       tolvane-cli --help\n"
+                        "\n"
+                        "  files PATH...            scan the named files for e-mail addresses, "
+                        "one after another\n"
+                        "  site URL                 crawl a web site from its starting address\n"
+                        "  list FILE                crawl from the addresses in FILE, one per "
+                        "line\n"
+                        "  settings                 print the settings the window saved as it "
+                        "would load them,\n"
+                        "                           one key=value line each (never a password)\n"
+                        "\n"
+                        "Options of files:\n";
+    for (const CliOption& option : kCliOptions) {
+        if (InScope(option, OptionScope::Files)) usage += OptionLines(option);
+    }
+    usage += "\nOptions of site and list:\n";
+    for (const CliOption& option : kCliOptions) {
+        if (InScope(option, OptionScope::Crawl)) usage += OptionLines(option);
+    }
+    return usage;
+}
+
+}  // namespace tolvane::cli

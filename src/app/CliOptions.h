@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/CliArguments.h"
+#include "storage/SettingsTable.h"
+
+namespace tolvane::cli {
+
+// The commands that take an option.
+enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl };
+
+// Where an option's value goes: the output format of either command, the files command's
+// switch, or a crawl command.
+struct OptionTarget {
+    OutputFormat* format = nullptr;
+    bool* includeBinary = nullptr;  // files only
+    CrawlCommand* crawl = nullptr;  // site and list only
+};
+
+// Applies an option's value (empty for a switch); the one-line message when it is wrong.
+using ApplyOption = std::optional<UsageError> (*)(const CliOption& option, const std::string& value,
+                                                  OptionTarget& target);
+
+// One option of the command line. In its value name and help line, "{range}" stands for the
+// range of its setting and "{default}" for the default; "{default:KEY}" for another setting's.
+struct CliOption {
+    std::string_view name;              // "--threads"
+    std::string_view valueName;         // empty for a switch
+    std::string_view help;              // lines after the first are separated by "\n"
+    std::optional<SettingKey> setting;  // the window setting it stands for
+    OptionScope scope = OptionScope::Crawl;
+    ApplyOption apply = nullptr;
+};
+
+// Every option, in the order --help lists them.
+extern const std::span<const CliOption> kCliOptions;
+
+// The option of that name which the command takes; null when there is none.
+const CliOption* FindCliOption(std::string_view name, OptionScope command);
+
+// Applies the options of the command line again, in their order (over the saved settings).
+void ApplyOptionUses(CrawlCommand& command);
+
+// The text of --help, made from the table of options.
+std::string CliUsage();
+
+}  // namespace tolvane::cli

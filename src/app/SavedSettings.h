@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CliArguments.h"
+#include "storage/DataFiles.h"
+#include "storage/Settings.h"
+
+namespace tolvane::cli {
+
+// What the window would load from the data folder at its start: the recent addresses and the
+// filter lists (the built-in ones where no file exists), then the settings under the load's
+// rules. The passwords are not read: the command line never takes them from the store.
+struct SavedSettings {
+    DataFiles files;
+    Settings settings;
+    // One line each for what a user should know: a file that could not be read, a stopped
+    // load.
+    std::vector<std::string> notices;
+};
+
+SavedSettings ReadSavedSettings(const std::filesystem::path& dataFolder);
+
+// The settings text, one "key=value" line each (LF), in the order of the settings file.
+std::string SettingsListing(const Settings& settings);
+
+// Puts the saved options and lists under a crawl command, then applies its command-line
+// options again, so that they override the saved ones.
+void UseSavedSettings(const SavedSettings& saved, CrawlCommand& command);
+
+}  // namespace tolvane::cli

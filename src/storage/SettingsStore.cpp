@@ -1,0 +1,54 @@
+#include "storage/SettingsStore.h"
+
+#include "storage/SettingsText.h"
+#include "storage/WholeFile.h"
+
+namespace tolvane {
+
+SettingsLoad LoadSettingsFile(const std::filesystem::path& dataFolder,
+                              std::size_t recentAddressCount) {
+    SettingsLoad load;
+    WholeFileRead file = ReadWholeFile(dataFolder / kSettingsFileName);
+    load.error = std::move(file.error);
+    if (!file.bytes) return load;
+    load.fileFound = true;
+    SettingsTextLoad text = ReadSettingsText(DecodeSettingsFile(*file.bytes), recentAddressCount);
+    load.settings = std::move(text.settings);
+    load.stoppedAt = text.stoppedAt;
+    load.stoppedValue = std::move(text.stoppedValue);
+    return load;
+}
+
+SettingsLoad LoadSettings(const std::filesystem::path& dataFolder, std::size_t recentAddressCount,
+                          CredentialStore& store) {
+    SettingsLoad load = LoadSettingsFile(dataFolder, recentAddressCount);
+    for (const SettingDefinition& row : kSettingsTable) {
+        if (row.secrecy != SettingSecrecy::Secret) continue;
+        load.settings.SetText(row.id, store.Load(row.key).value_or(""));
+    }
+    return load;
+}
+
+std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFolder,
+                                             const Settings& settings) {
+    return WriteFileAtomically(dataFolder / kSettingsFileName,
+                               EncodeSettingsFile(FormatSettingsText(settings)));
+}
+
+StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& settings,
+                           CredentialStore& store) {
+    StorageErrors errors;
+    if (auto error = SaveSettingsFile(dataFolder, settings)) errors.push_back(std::move(*error));
+    for (const SettingDefinition& row : kSettingsTable) {
+        if (row.secrecy != SettingSecrecy::Secret) continue;
+        const std::string& secret = settings.Text(row.id);
+        const bool kept = secret.empty() ? store.Forget(row.key) : store.Save(row.key, secret);
+        if (!kept) {
+            errors.push_back(
+                StorageError{"credential store entry " + std::string(row.key), "not written"});
+        }
+    }
+    return errors;
+}
+
+}  // namespace tolvane

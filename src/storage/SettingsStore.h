@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "storage/CredentialStore.h"
+#include "storage/Settings.h"
+#include "storage/StorageError.h"
+
+namespace tolvane {
+
+inline constexpr const char* kSettingsFileName = "optset.dat";
+
+struct SettingsLoad {
+    Settings settings;
+    bool fileFound = false;
+    // Where a value stopped the load (see ReadSettingsText).
+    std::optional<SettingKey> stoppedAt;
+    std::string stoppedValue;
+    // Why a settings file that exists could not be read; the defaults stay.
+    std::optional<StorageError> error;
+};
+
+// The settings of "optset.dat" in the data folder; the defaults when it is missing. The
+// passwords stay empty: they are never in the file. recentAddressCount is the number of items
+// of "Starting URL:" (see ReadSettingsText).
+SettingsLoad LoadSettingsFile(const std::filesystem::path& dataFolder,
+                              std::size_t recentAddressCount);
+
+// The two passwords from the store (empty where it has none), then the file.
+SettingsLoad LoadSettings(const std::filesystem::path& dataFolder, std::size_t recentAddressCount,
+                          CredentialStore& store);
+
+// Writes "optset.dat", without the passwords.
+std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFolder,
+                                             const Settings& settings);
+
+// Writes "optset.dat", then the two passwords to the store (an empty one is removed from it).
+StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& settings,
+                           CredentialStore& store);
+
+}  // namespace tolvane

@@ -1,0 +1,347 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tolvane {
+
+// Every option field of the main window whose value persists between runs, named after the
+// field. The names are also the keys of the settings file. The order is the table's: the pages
+// in tab order and, on a page, the fields in the order they were placed, which is the order in
+// which a load applies them.
+enum class SettingKey : std::uint8_t {
+    // "Search on site"
+    Edit10,
+    Edit11,
+    CheckBox4,
+    CheckBox5,
+    ComboBox2,
+    CheckBox7,
+    ComboBox5,
+    ComboBox4,
+    // "Search using keywords"
+    Edit1,
+    Edit2,
+    Edit3,
+    Edit5,
+    Edit8,
+    ComboBox6,
+    ComboBox8,
+    ComboBox7,
+    CheckBox9,
+    // "Search in list"
+    ComboBox3,
+    CheckBox10,
+    // "Search in files"
+    CheckBox12,
+    Edit9,
+    Edit18,
+    CheckBox13,
+    SpinEdit4,
+    CheckBox14,
+    // "Options"
+    CheckBox1,
+    SpinEdit3,
+    CheckBox2,
+    CheckBox3,
+    CheckBox15,
+    CheckBox8,
+    RadioButton1,
+    RadioButton2,
+    RadioButton3,
+    CheckBox11,
+    Edit19,
+    Edit20,
+    Edit21,
+    CheckBox16,
+    // "Settings"
+    SpinEdit1,
+    SpinEdit2,
+    ComboBox1,
+    CheckBox6,
+    Edit12,
+    Edit13,
+    Edit14,
+    Edit15,
+    Edit16,
+    Edit17,
+    CheckBox17,
+    SpinEdit5,
+    // The second internal page
+    Edit4,
+};
+
+inline constexpr std::size_t kSettingCount = 52;
+
+// Flag: a check box or radio button. Number: a number field with arrows and a range. Text: a
+// one-line text field. Choice: a drop-down list, whose value is the index of its item.
+enum class SettingKind : std::uint8_t { Flag, Number, Text, Choice };
+
+// The tab page a setting stands on.
+enum class SettingPage : std::uint8_t { Site, Keywords, List, Files, Options, Settings, Internal };
+
+// A secret never reaches the settings file; it is kept in the credential store.
+enum class SettingSecrecy : std::uint8_t { Plain, Secret };
+
+// Radio buttons of one group: checking one unchecks the others.
+enum class RadioGroup : std::uint8_t { None, OnNewSearch };
+
+// Where a drop-down's items come from: the table's list, or the recent starting addresses.
+enum class ChoiceItems : std::uint8_t { Fixed, RecentAddresses };
+
+struct SettingRange {
+    int minimum = 0;
+    int maximum = 0;
+};
+
+struct SettingDefinition {
+    SettingKey id{};
+    std::string_view key;
+    SettingKind kind = SettingKind::Text;
+    SettingPage page = SettingPage::Site;
+    // Flag: 1 checked, 0 unchecked; number: the value; choice: the item index, -1 for none.
+    int defaultNumber = 0;
+    std::string_view defaultText;  // text settings only
+    SettingRange range;            // number settings only
+    // The label or check box text the window shows for the field; empty when it has none.
+    std::string_view caption;
+    // The unit shown after a number field.
+    std::string_view unit;
+    std::span<const std::string_view> items;  // fixed choice items
+    ChoiceItems itemSource = ChoiceItems::Fixed;
+    // An editable drop-down also takes typed text, which is no item (index -1).
+    bool editable = false;
+    SettingSecrecy secrecy = SettingSecrecy::Plain;
+    RadioGroup radioGroup = RadioGroup::None;
+};
+
+// The depth choices of the site and list pages: item 0 is no limit, item d + 1 is depth d.
+inline constexpr std::string_view kLongDepthItems[] = {
+    "All pages (no depth limit)",
+    "Only first page (depth 0)",
+    "First page and sublinks (depth 1)",
+    "Depth 2",
+    "Depth 3",
+    "Depth 4",
+    "Depth 5",
+    "Depth 6",
+    "Depth 7",
+    "Depth 8",
+    "Depth 9",
+    "Depth 10",
+};
+// The depth choices of the keyword page and of external links: item d is depth d.
+inline constexpr std::span<const std::string_view> kShortDepthItems =
+    std::span<const std::string_view>(kLongDepthItems).subspan(1);
+
+// The search engines offered, sorted as the drop-down shows them.
+inline constexpr std::string_view kSearchEngineItems[] = {
+    "AltaVista", "AskEngine", "AskJeeves", "Euroseek", "Google", "Yahoo",
+};
+
+inline constexpr std::string_view kResultPageItems[] = {
+    "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000",
+};
+
+// The browser identities of "Identify as:".
+inline constexpr std::string_view kBrowserIdentityItems[] = {
+    "Mozilla/3.0 (compatible)",
+    "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; bgft)",
+    "Mozilla/5.0 (Macintosh; U; PPC Mac OS X; en-us) AppleWebKit/xxx.x (KHTML like Gecko) "
+    "Safari/12x.x",
+    "Opera/5.0 (Linux 2.0.38 i386; U) [en]",
+    "Opera/9.20 (Windows NT 5.1; U; en)",
+};
+
+namespace settings_rows {
+
+constexpr SettingDefinition Row(SettingKey id, std::string_view key, SettingKind kind,
+                                SettingPage page, std::string_view caption) {
+    SettingDefinition row;
+    row.id = id;
+    row.key = key;
+    row.kind = kind;
+    row.page = page;
+    row.caption = caption;
+    return row;
+}
+
+constexpr SettingDefinition Flag(SettingKey id, std::string_view key, SettingPage page,
+                                 bool checked, std::string_view caption) {
+    SettingDefinition row = Row(id, key, SettingKind::Flag, page, caption);
+    row.defaultNumber = checked ? 1 : 0;
+    return row;
+}
+
+constexpr SettingDefinition Radio(SettingKey id, std::string_view key, SettingPage page,
+                                  RadioGroup group, bool checked, std::string_view caption) {
+    SettingDefinition row = Flag(id, key, page, checked, caption);
+    row.radioGroup = group;
+    return row;
+}
+
+constexpr SettingDefinition Number(SettingKey id, std::string_view key, SettingPage page, int value,
+                                   SettingRange range, std::string_view caption,
+                                   std::string_view unit) {
+    SettingDefinition row = Row(id, key, SettingKind::Number, page, caption);
+    row.defaultNumber = value;
+    row.range = range;
+    row.unit = unit;
+    return row;
+}
+
+constexpr SettingDefinition Text(SettingKey id, std::string_view key, SettingPage page,
+                                 std::string_view value, std::string_view caption) {
+    SettingDefinition row = Row(id, key, SettingKind::Text, page, caption);
+    row.defaultText = value;
+    return row;
+}
+
+constexpr SettingDefinition Secret(SettingKey id, std::string_view key, SettingPage page,
+                                   std::string_view caption) {
+    SettingDefinition row = Text(id, key, page, "", caption);
+    row.secrecy = SettingSecrecy::Secret;
+    return row;
+}
+
+constexpr SettingDefinition Choice(SettingKey id, std::string_view key, SettingPage page, int item,
+                                   std::string_view caption,
+                                   std::span<const std::string_view> items) {
+    SettingDefinition row = Row(id, key, SettingKind::Choice, page, caption);
+    row.defaultNumber = item;
+    row.items = items;
+    return row;
+}
+
+constexpr SettingDefinition Editable(SettingDefinition row) {
+    row.editable = true;
+    return row;
+}
+
+}  // namespace settings_rows
+
+// The settings, one row per SettingKey in its order. Every default and range of the program
+// comes from here: the window's fields, the engine's limits and the command line's options.
+inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [] {
+    using enum SettingKey;
+    using settings_rows::Choice;
+    using settings_rows::Editable;
+    using settings_rows::Flag;
+    using settings_rows::Number;
+    using settings_rows::Radio;
+    using settings_rows::Secret;
+    using settings_rows::Text;
+    constexpr auto kSite = SettingPage::Site;
+    constexpr auto kKeywords = SettingPage::Keywords;
+    constexpr auto kList = SettingPage::List;
+    constexpr auto kFiles = SettingPage::Files;
+    constexpr auto kOptions = SettingPage::Options;
+    constexpr auto kSettings = SettingPage::Settings;
+    constexpr auto kOnNewSearch = RadioGroup::OnNewSearch;
+    constexpr std::string_view kAllWordsSwitch = "All words (checked)    Any (unchecked)";
+    constexpr std::string_view kUseUrlFilter = "Use URL filter from \"Search on site\" page";
+
+    SettingDefinition startingUrl =
+        Editable(Choice(ComboBox4, "ComboBox4", kSite, -1, "Starting URL:", {}));
+    startingUrl.itemSource = ChoiceItems::RecentAddresses;
+
+    return std::array<SettingDefinition, kSettingCount>{
+        Text(Edit10, "Edit10", kSite, "", "URL must contain:"),
+        Text(Edit11, "Edit11", kSite, "", "URL must not contain:"),
+        Flag(CheckBox4, "CheckBox4", kSite, false, kAllWordsSwitch),
+        Flag(CheckBox5, "CheckBox5", kSite, false, kAllWordsSwitch),
+        Choice(ComboBox2, "ComboBox2", kSite, 0, "Searching depth:", kLongDepthItems),
+        Flag(CheckBox7, "CheckBox7", kSite, false, "Process external links"),
+        Choice(ComboBox5, "ComboBox5", kSite, 0,
+               "Searching depth for external links:", kShortDepthItems),
+        startingUrl,
+
+        Text(Edit1, "Edit1", kKeywords, "", "with all of the words"),
+        Text(Edit2, "Edit2", kKeywords, "", "with the exact phrase"),
+        Text(Edit3, "Edit3", kKeywords, "", "without the words"),
+        Text(Edit5, "Edit5", kKeywords, "", "with any of the words"),
+        Text(Edit8, "Edit8", kKeywords, "", "Only return results from this site"),
+        Choice(ComboBox6, "ComboBox6", kKeywords, 4, "", kSearchEngineItems),
+        Choice(ComboBox8, "ComboBox8", kKeywords, 0, "Pages:", kResultPageItems),
+        Choice(ComboBox7, "ComboBox7", kKeywords, 0, "Searching depth:", kShortDepthItems),
+        Flag(CheckBox9, "CheckBox9", kKeywords, false, kUseUrlFilter),
+
+        Choice(ComboBox3, "ComboBox3", kList, 1, "Searching depth:", kLongDepthItems),
+        Flag(CheckBox10, "CheckBox10", kList, false, kUseUrlFilter),
+
+        Flag(CheckBox12, "CheckBox12", kFiles, false, "Include subfolders"),
+        Text(Edit9, "Edit9", kFiles, "", "Location:"),
+        Text(Edit18, "Edit18", kFiles, "*.txt", "File type:"),
+        Flag(CheckBox13, "CheckBox13", kFiles, true, "Skip files larger than"),
+        Number(SpinEdit4, "SpinEdit4", kFiles, 3000, {5, 10000000}, "", "Kb"),
+        Flag(CheckBox14, "CheckBox14", kFiles, true,
+             "Don't search in binary files (images,music,programs...)"),
+
+        Flag(CheckBox1, "CheckBox1", kOptions, false, "Skip link if longer then"),
+        Number(SpinEdit3, "SpinEdit3", kOptions, 256, {20, 9000}, "", "characters"),
+        Flag(CheckBox2, "CheckBox2", kOptions, true, "E-mail user name must NOT contain:"),
+        Flag(CheckBox3, "CheckBox3", kOptions, true, "E-mail domain must NOT contain:"),
+        Flag(CheckBox15, "CheckBox15", kOptions, false, "E-mail domain must  contain:"),
+        Flag(CheckBox8, "CheckBox8", kOptions, true, "Show recent addresses in Starting URL field"),
+        Radio(RadioButton1, "RadioButton1", kOptions, kOnNewSearch, false,
+              "Clear existing results"),
+        Radio(RadioButton2, "RadioButton2", kOptions, kOnNewSearch, false,
+              "Append to existing results"),
+        Radio(RadioButton3, "RadioButton3", kOptions, kOnNewSearch, true, "Ask what to do"),
+        Flag(CheckBox11, "CheckBox11", kOptions, true, "Do not search for E-mails on:"),
+        Text(Edit19, "Edit19", kOptions, "", "with all of the words"),
+        Text(Edit20, "Edit20", kOptions, "", "with any of the words"),
+        Text(Edit21, "Edit21", kOptions, "", "with the exact phrase"),
+        Flag(CheckBox16, "CheckBox16", kOptions, false, "Search only on pages:"),
+
+        Number(SpinEdit1, "SpinEdit1", kSettings, 60, {5, 300}, "Timeout (seconds):", ""),
+        Number(SpinEdit2, "SpinEdit2", kSettings, 10, {1, 30}, "Max threads to run:", ""),
+        Editable(
+            Choice(ComboBox1, "ComboBox1", kSettings, 1, "Identify as:", kBrowserIdentityItems)),
+        Flag(CheckBox6, "CheckBox6", kSettings, false, "Use proxy"),
+        Text(Edit12, "Edit12", kSettings, "", "Proxy:"),
+        Text(Edit13, "Edit13", kSettings, "80", "Port"),
+        Text(Edit14, "Edit14", kSettings, "", "Proxy username:"),
+        Secret(Edit15, "Edit15", kSettings, "Proxy password:"),
+        Text(Edit16, "Edit16", kSettings, "", "Username:"),
+        Secret(Edit17, "Edit17", kSettings, "Password:"),
+        Flag(CheckBox17, "CheckBox17", kSettings, false, "Auto save results every"),
+        Number(SpinEdit5, "SpinEdit5", kSettings, 10, {5, 60}, "", "minutes"),
+
+        Text(Edit4, "Edit4", SettingPage::Internal, "Edit4", ""),
+    };
+}();
+
+constexpr const SettingDefinition& Setting(SettingKey key) {
+    return kSettingsTable[static_cast<std::size_t>(key)];
+}
+
+// The default of a flag, number or choice setting.
+constexpr int DefaultNumber(SettingKey key) {
+    return Setting(key).defaultNumber;
+}
+constexpr bool DefaultFlag(SettingKey key) {
+    return Setting(key).defaultNumber != 0;
+}
+constexpr std::string_view DefaultText(SettingKey key) {
+    return Setting(key).defaultText;
+}
+constexpr SettingRange RangeOf(SettingKey key) {
+    return Setting(key).range;
+}
+
+// The text of a fixed choice's item; empty for -1 and any index outside the items.
+constexpr std::string_view ItemText(SettingKey key, int item) {
+    const std::span<const std::string_view> items = Setting(key).items;
+    if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return {};
+    return items[static_cast<std::size_t>(item)];
+}
+
+// The setting of a key, compared without regard to letter case.
+std::optional<SettingKey> FindSetting(std::string_view key);
+
+}  // namespace tolvane

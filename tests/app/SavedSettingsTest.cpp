@@ -1,0 +1,89 @@
+#include "app/SavedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/SettingsStore.h"
+#include "storage/SettingsText.h"
+#include "storage/TempFolder.h"
+
+namespace tolvane::cli {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteTestFile;
+
+TEST(ReadSavedSettings, EmptyDataFolderGivesTheDefaultsAndBuiltInLists) {
+    TempFolder folder;
+    const SavedSettings saved = ReadSavedSettings(folder.Path());
+    EXPECT_TRUE(saved.notices.empty());
+    EXPECT_EQ(saved.settings, Settings());
+    EXPECT_EQ(saved.files.filters.domainExclusions, ".mil\r\n.gov\r\n.edu");
+    EXPECT_TRUE(saved.files.recentAddresses.empty());
+}
+
+TEST(ReadSavedSettings, StoppedLoadAndUnreadableFilesAreNoticed) {
+    TempFolder folder;
+    std::string text = FormatSettingsText(Settings());
+    text.replace(text.find("CheckBox17=0"), 12, "CheckBox17=maybe");
+    WriteTestFile(folder.Path() / "optset.dat", EncodeSettingsFile(text));
+    std::filesystem::create_directory(folder.Path() / "userfilter.dat");
+    const SavedSettings saved = ReadSavedSettings(folder.Path());
+    ASSERT_EQ(saved.notices.size(), 2u);
+    EXPECT_NE(saved.notices[0].find("userfilter.dat"), std::string::npos) << saved.notices[0];
+    EXPECT_NE(saved.notices[1].find("'maybe' of CheckBox17 stops the load"), std::string::npos)
+        << saved.notices[1];
+    EXPECT_NE(saved.files.filters.userNameExclusions.find("webmaster"), std::string::npos);
+}
+
+TEST(SettingsListing, OneLineEachInTheFilesOrderWithoutPasswords) {
+    Settings settings;
+    settings.SetText(SettingKey::Edit17, "secret");
+    settings.SetNumber(SettingKey::SpinEdit2, 25);
+    const std::string listing = SettingsListing(settings);
+    EXPECT_TRUE(listing.starts_with("CheckBox1=0\nCheckBox10=0\n"));
+    EXPECT_NE(listing.find("\nSpinEdit2=25\n"), std::string::npos);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 50);
+    EXPECT_EQ(listing.find('\r'), std::string::npos);
+    EXPECT_EQ(listing.find("secret"), std::string::npos);
+    EXPECT_EQ(listing.find("Edit17"), std::string::npos);
+}
+
+TEST(UseSavedSettings, SavedValuesReplaceTheDefaultsAndTheCommandLineWins) {
+    TempFolder folder;
+    Settings settings;
+    settings.SetNumber(SettingKey::SpinEdit2, 3);
+    settings.SetNumber(SettingKey::SpinEdit1, 200);
+    settings.SetChoice(SettingKey::ComboBox2, 1);
+    settings.SetChoice(SettingKey::ComboBox1, 0);
+    settings.SetChoice(SettingKey::ComboBox4, 0);
+    settings.SetFlag(SettingKey::CheckBox16, true);
+    settings.SetText(SettingKey::Edit19, "plumbing");
+    DataFiles files;
+    files.recentAddresses = {"http://recent.example/"};
+    files.filters = {"boss", "", "", "elsewhere.example"};
+    ASSERT_FALSE(SaveSettingsFile(folder.Path(), settings).has_value());
+    ASSERT_TRUE(SaveDataFiles(folder.Path(), files, RecentAddressesFile::Write).empty());
+
+    auto command = std::get<CrawlCommand>(ParseCliArguments(
+        {"site", "--saved-settings", "--threads", "7", "--content-any", "pipes", "http://x/"}));
+    UseSavedSettings(ReadSavedSettings(folder.Path()), command);
+    const SearchOptions& o = command.options;
+    EXPECT_EQ(o.settings.maxThreads, 7) << "the command line wins";
+    EXPECT_EQ(o.settings.timeoutSeconds, 200);
+    EXPECT_EQ(o.site.depthItem, 1);
+    EXPECT_EQ(o.settings.agent, "Mozilla/3.0 (compatible)");
+    EXPECT_EQ(o.site.startingUrl, "http://x/") << "not the picked recent address";
+    EXPECT_TRUE(o.options.contentFilter.enabled);
+    EXPECT_EQ(o.options.contentFilter.allWords, "plumbing");
+    EXPECT_EQ(o.options.contentFilter.anyWords, "pipes");
+    EXPECT_FALSE(EmailFiltersAccept(o.options.emailFilters, "boss@x.org"));
+    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "webmaster@x.org"))
+        << "the saved list replaces the built-in one";
+    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "a@b.edu"));
+    EXPECT_TRUE(o.options.siteFilter.AnyOccursIn("http://elsewhere.example/"));
+    EXPECT_FALSE(o.options.siteFilter.AnyOccursIn("http://facebook.com/"));
+    EXPECT_EQ(o.activeTab, SearchTab::Site);
+}
+
+}  // namespace
+}  // namespace tolvane::cli

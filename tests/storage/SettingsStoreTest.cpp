@@ -1,0 +1,120 @@
+#include "storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "storage/MemoryCredentialStore.h"
+#include "storage/SettingsText.h"
+
+namespace tolvane {
+namespace {
+
+using testing::ModeOf;
+using testing::ReadTestFile;
+using testing::TempFolder;
+using testing::WriteTestFile;
+
+// A store that answers nothing and keeps nothing.
+class SilentStore : public CredentialStore {
+  public:
+    std::optional<std::string> Load(std::string_view) override { return std::nullopt; }
+    bool Save(std::string_view, std::string_view) override { return false; }
+    bool Forget(std::string_view) override { return false; }
+};
+
+TEST(LoadSettings, MissingFileGivesTheDefaults) {
+    TempFolder folder;
+    MemoryCredentialStore store;
+    const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
+    EXPECT_FALSE(load.fileFound);
+    EXPECT_FALSE(load.error.has_value());
+    EXPECT_FALSE(load.stoppedAt.has_value());
+    EXPECT_EQ(load.settings, Settings());
+}
+
+TEST(SaveSettings, RoundTripKeepsThePasswordsInTheStoreAndOutOfTheFile) {
+    TempFolder folder;
+    MemoryCredentialStore store;
+    Settings saved;
+    saved.SetNumber(SettingKey::SpinEdit2, 25);
+    saved.SetText(SettingKey::Edit12, "proxy.example");
+    saved.SetText(SettingKey::Edit15, "proxy-pass");
+    saved.SetText(SettingKey::Edit17, "site-pass");
+    EXPECT_TRUE(SaveSettings(folder.Path(), saved, store).empty());
+
+    const std::filesystem::path file = folder.Path() / "optset.dat";
+    EXPECT_EQ(ModeOf(file), 0600u);
+    const std::string bytes = ReadTestFile(file);
+    const std::string text = DecodeSettingsFile(bytes);
+    EXPECT_EQ(text, FormatSettingsText(saved));
+    for (const std::string& place : {bytes, text}) {
+        EXPECT_EQ(place.find("pass"), std::string::npos);
+        EXPECT_EQ(place.find("Edit15"), std::string::npos);
+        EXPECT_EQ(place.find("Edit17"), std::string::npos);
+    }
+    EXPECT_EQ(store.Load("Edit15"), "proxy-pass");
+    EXPECT_EQ(store.Load("Edit17"), "site-pass");
+
+    const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
+    EXPECT_TRUE(load.fileFound);
+    EXPECT_EQ(load.settings, saved);
+
+    // Without the store the file alone gives empty passwords.
+    const SettingsLoad fileOnly = LoadSettingsFile(folder.Path(), 0);
+    EXPECT_EQ(fileOnly.settings.Text(SettingKey::Edit15), "");
+    EXPECT_EQ(fileOnly.settings.Number(SettingKey::SpinEdit2), 25);
+}
+
+TEST(SaveSettings, EmptyPasswordIsRemovedFromTheStore) {
+    TempFolder folder;
+    MemoryCredentialStore store;
+    store.Save("Edit17", "old");
+    Settings settings;
+    EXPECT_TRUE(SaveSettings(folder.Path(), settings, store).empty());
+    EXPECT_FALSE(store.Load("Edit17").has_value());
+    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::Edit17), "");
+}
+
+TEST(SaveSettings, StoreThatDoesNotAnswerStillGetsTheFileWritten) {
+    TempFolder folder;
+    SilentStore store;
+    Settings settings;
+    settings.SetText(SettingKey::Edit15, "secret");
+    const StorageErrors errors = SaveSettings(folder.Path(), settings, store);
+    ASSERT_EQ(errors.size(), 2u) << "one per password";
+    EXPECT_NE(errors[0].Message().find("Edit15"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "optset.dat"));
+    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::Edit15), "");
+}
+
+TEST(LoadSettings, FileThatCannotBeReadGivesTheDefaultsAndTheReason) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "optset.dat");
+    MemoryCredentialStore store;
+    store.Save("Edit15", "kept");
+    const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
+    ASSERT_TRUE(load.error.has_value());
+    EXPECT_NE(load.error->target.find("optset.dat"), std::string::npos);
+    EXPECT_EQ(load.settings.Text(SettingKey::Edit15), "kept");
+    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 10);
+}
+
+TEST(LoadSettings, StoppedLoadIsReportedWithItsValue) {
+    TempFolder folder;
+    Settings saved;
+    saved.SetNumber(SettingKey::SpinEdit2, 99);
+    saved.SetFlag(SettingKey::CheckBox17, true);
+    saved.SetNumber(SettingKey::SpinEdit5, 30);
+    std::string text = FormatSettingsText(saved);
+    text.replace(text.find("CheckBox17=-1"), 13, "CheckBox17=yes");
+    WriteTestFile(folder.Path() / "optset.dat", EncodeSettingsFile(text));
+    const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
+    EXPECT_EQ(load.stoppedAt, SettingKey::CheckBox17);
+    EXPECT_EQ(load.stoppedValue, "yes");
+    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 30) << "clamped";
+    EXPECT_FALSE(load.settings.Flag(SettingKey::CheckBox17));
+    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit5), 10);
+}
+
+}  // namespace
+}  // namespace tolvane
