@@ -24,8 +24,16 @@ enum class RunState { Idle, Running, Paused };
 enum class StatusPanel { Location = 0, Emails = 1, Pages = 2 };
 
 // The diagnostic labels of the window's internal page. Error shows the last failure the engine
-// caught and went on after.
-enum class DiagnosticLabel { ThreadActivity, Threads, RowCount, Error };
+// caught and went on after; KeywordQuery and ResultPageList what a keyword Start built (the
+// pages one to a line).
+enum class DiagnosticLabel {
+    ThreadActivity,
+    Threads,
+    RowCount,
+    Error,
+    KeywordQuery,
+    ResultPageList
+};
 
 // The option fields of the window as they stand now. The names in brackets are the window's
 // field names, which are also the keys of the settings file.
@@ -46,9 +54,13 @@ struct SearchOptions {
     std::string keywordAllWords;        // "with all of the words"
     std::string keywordExactPhrase;     // "with the exact phrase"
     std::string keywordAnyWords;        // "with any of the words"
+    std::string keywordWithoutWords;    // "without the words"
     int keywordDepthItem = 0;           // 0 depth 0 .. 10 depth 10
     bool keywordUsesUrlFilter = false;  // [CheckBox9]
     std::string siteText;               // [Edit8]
+    int pagesWantedItem = 0;            // "Pages:": 0 for 100 .. 9 for 1000
+    // The chosen engine's profile lines as the internal page's field holds them.
+    std::vector<std::string> selectedProfile;
 
     // "Search in list"
     std::vector<std::string> addressList;
