@@ -3,7 +3,8 @@
 #include <span>
 #include <string_view>
 
-// The built-in tables of data/, embedded at build time. Each entry is one non-comment line.
+// The built-in tables of data/, embedded at build time. Each entry of a table is one non-comment
+// line; a text is the file's bytes as they are.
 namespace tolvane::data {
 // Top-level domain labels that an e-mail address may end in (upper case).
 extern const std::span<const std::string_view> TldLabels;
@@ -15,4 +16,6 @@ extern const std::span<const std::string_view> DefaultUserNameExclusions;
 extern const std::span<const std::string_view> DefaultDomainExclusions;
 // Default lines of the site filter: addresses whose pages are never fetched.
 extern const std::span<const std::string_view> DefaultSiteFilter;
+// The search-engine profile text used when the program folder has no "searchengines.txt".
+extern const std::string_view EngineProfileText;
 }  // namespace tolvane::data

@@ -1,6 +1,9 @@
 // Start, Pause and Continue of a search, and the checks made before a search starts.
+#include <variant>
+
 #include "analysis/StrMan.h"
 #include "engine/SearchEngine.h"
+#include "sources/KeywordQuery.h"
 
 namespace tolvane {
 
@@ -91,6 +94,30 @@ void SearchEngine::RememberStartingAddress(const std::string& address) {
     view_.SetRecentAddresses(recentAddresses_);
 }
 
+bool SearchEngine::BuildResultPages() {
+    const SearchOptions& options = view_.Options();
+    const KeywordsTabOptions& keywords = options.keywords;
+    const KeywordFields fields{keywords.allWords, keywords.exactPhrase, keywords.anyWords,
+                               keywords.withoutWords, keywords.siteText};
+    std::variant<ResultPages, ProfileFailure> built = tolvane::BuildResultPages(
+        keywords.selectedProfile, fields, PagesWanted(keywords.pagesItem));
+    if (const ProfileFailure* failure = std::get_if<ProfileFailure>(&built)) {
+        view_.ShowDiagnostic(DiagnosticLabel::Error, failure->reason);
+        return false;
+    }
+    ResultPages& pages = std::get<ResultPages>(built);
+    rules_.ignoreWords = SubstringList(std::move(pages.ignoreWords));
+    view_.ShowDiagnostic(DiagnosticLabel::KeywordQuery, pages.keywordQuery);
+    std::string pageLines;
+    for (const std::string& page : pages.resultPageList) {
+        pageLines += page;
+        pageLines += "\r\n";
+    }
+    view_.ShowDiagnostic(DiagnosticLabel::ResultPageList, pageLines);
+    resultPages_ = std::move(pages.resultPageList);
+    return true;
+}
+
 void SearchEngine::StartSearch() {
     if (!ValidateStart()) return;
     ConfigureSlots();
@@ -108,17 +135,16 @@ void SearchEngine::StartSearch() {
             RememberStartingAddress(options.site.startingUrl);
             SeedSite(SeedStep::Start);
             break;
-        case SearchTab::Keywords: {
-            KeywordQuery query = buildKeywordQuery_ ? buildKeywordQuery_() : KeywordQuery{};
-            resultPages_ = std::move(query.resultPages);
-            rules_.ignoreWords = SubstringList(std::move(query.ignoreWords));
+        case SearchTab::Keywords:
+            // A profile without its paging numbers abandons Start: nothing runs, Start stays
+            // enabled.
+            if (!BuildResultPages()) return;
             rules_.limits.depthLimit = options.keywords.depthItem + 1;
             rules_.limits.unlimited = false;
             SeedKeywords(SeedStep::Start);
             // A query that gives no result page has nothing to fetch: it ends at once.
             nothingToFetch = resultPages_.empty();
             break;
-        }
         case SearchTab::List:
             rules_.limits.depthLimit = options.list.depthItem - 1;
             rules_.limits.unlimited = options.list.depthItem == 0;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +21,6 @@ namespace tolvane {
 struct CapturedCookie {
     std::string cookie;
     std::string host;
-};
-
-// The result pages of a keyword search and the engine's ignore words, built at its Start.
-struct KeywordQuery {
-    std::vector<std::string> resultPages;
-    std::vector<std::string> ignoreWords;
 };
 
 // How far a search has come: the addresses handed to a download, the entries still queued and
@@ -68,11 +61,6 @@ class SearchEngine : private HttpClientObserver {
     void ContinueSearch();
 
     void SetCapturedCookie(CapturedCookie cookie) { capturedCookie_ = std::move(cookie); }
-    // Builds a keyword search's result pages from the keyword tab; none is set until the
-    // search-engine profiles exist.
-    void SetKeywordQueryBuilder(std::function<KeywordQuery()> builder) {
-        buildKeywordQuery_ = std::move(builder);
-    }
 
     SearchMode Mode() const { return mode_; }
     bool Paused() const { return pool_.Paused(); }
@@ -101,6 +89,9 @@ class SearchEngine : private HttpClientObserver {
     void SeedSite(SeedStep step);
     void SeedKeywords(SeedStep step);
     void SeedList(SeedStep step);
+    // The result pages and ignore words of a keyword Start; false when the selected profile
+    // cannot give them.
+    bool BuildResultPages();
     void ConfigureSlots();
     void ApplySlotLimits();
     void CompleteSlot(FetchSlot& slot);
@@ -130,7 +121,6 @@ class SearchEngine : private HttpClientObserver {
     std::uint32_t autoSaveTick_ = 0;
     std::vector<std::string> recentAddresses_;
     CapturedCookie capturedCookie_;
-    std::function<KeywordQuery()> buildKeywordQuery_;
     std::vector<std::string> resultPages_;
     bool memoryNoticeShown_ = false;
     FoldedStringSet startAddresses_;

@@ -52,6 +52,8 @@ struct KeywordsTabOptions {
     int pagesItem = DefaultNumber(SettingKey::ComboBox8);      // "Pages:"
     int depthItem = DefaultNumber(SettingKey::ComboBox7);      // item d: depth d
     bool usesUrlFilter = DefaultFlag(SettingKey::CheckBox9);
+    // The chosen engine's profile lines, as the internal page's field holds them.
+    std::vector<std::string> selectedProfile;
 };
 
 // "Search in list"

@@ -16,8 +16,16 @@ enum class RunState { Idle, Running, Paused };
 enum class StatusPanel { Location = 0, Emails = 1, Pages = 2 };
 
 // The diagnostic labels of the window's internal page. Error shows the last failure the engine
-// caught and went on after.
-enum class DiagnosticLabel { ThreadActivity, Threads, RowCount, Error };
+// caught and went on after; KeywordQuery and ResultPageList what a keyword Start built (the
+// pages one to a line).
+enum class DiagnosticLabel {
+    ThreadActivity,
+    Threads,
+    RowCount,
+    Error,
+    KeywordQuery,
+    ResultPageList
+};
 
 // The window as the engine sees it: its current option values, its status texts and its
 // questions. The command-line program and tests implement it too.

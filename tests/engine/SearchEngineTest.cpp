@@ -336,6 +336,8 @@ TEST_F(SearchEngineTest, ValidateStartChecksTheOtherTabs) {
               "List of Addresses to search is empty,or does not contain any valid URL address!");
     view.options.list.addressList.push_back("http://ok.org/");
     EXPECT_TRUE(peer.ValidateStart());
+    view.options.list.addressList = {"no address", "https://secure.org/"};
+    EXPECT_TRUE(peer.ValidateStart()) << "a secure address counts";
 
     view.options.activeTab = SearchTab::Keywords;
     EXPECT_FALSE(peer.ValidateStart());
@@ -388,6 +390,8 @@ TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
     };
     view.options.list.addressList = {"http://h.org/"};
     view.options.keywords.allWords = "x";
+    view.options.keywords.selectedProfile = {"url=http://find.test/?q=%search%", "startpage=0",
+                                             "increment=1", "linksonpage=100"};
     for (const Row& row : rows) {
         view.options.activeTab = row.tab;
         view.options.site.depthItem = view.options.keywords.depthItem =
@@ -398,6 +402,84 @@ TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
         EXPECT_EQ(engine.Limits().unlimited, row.unlimited)
             << static_cast<int>(row.tab) << row.item;
     }
+}
+
+class KeywordSearchTest : public SearchEngineTest {
+  protected:
+    KeywordSearchTest() {
+        view.options.activeTab = SearchTab::Keywords;
+        view.options.keywords.allWords = "red green";
+        view.options.keywords.withoutWords = "fish";
+        view.options.keywords.selectedProfile = {"url=http://find.org/?q=%search%&p=%page%",
+                                                 "startpage=0", "increment=50", "linksonpage=50",
+                                                 "ignore=find.org  tracker"};
+    }
+};
+
+TEST_F(KeywordSearchTest, StartSeedsTheResultPagesAtDepthZeroAndFollowsTheirLinksOneLevel) {
+    view.options.settings.maxThreads = 1;
+    view.options.keywords.pagesItem = 0;  // 100 results: two pages of 50
+    view.options.keywords.depthItem = 0;  // "Only first page (depth 0)"
+    engine.StartSearch();
+    EXPECT_EQ(engine.Mode(), SearchMode::KeywordSearch);
+    EXPECT_EQ(view.runStates, (std::vector<RunState>{RunState::Running}));
+    EXPECT_EQ(view.diagnostics[DiagnosticLabel::KeywordQuery], "red+green+-fish");
+    EXPECT_EQ(view.diagnostics[DiagnosticLabel::ResultPageList],
+              "http://find.org/?q=red+green+-fish&p=0\r\nhttp://find.org/?q=red+green+-fish&p=50"
+              "\r\n");
+    EXPECT_EQ(network.requestLog,
+              (std::vector<std::string>{"http://find.org/?q=red+green+-fish&p=0"}));
+    EXPECT_EQ(Entries(engine.Queue().Entries()),
+              (std::vector<std::string>{"0!http://find.org/?q=red+green+-fish&p=50"}));
+
+    // The ignore words drop links and keep the result page's own text from being scanned.
+    ServePage("http://find.org/?q=red+green+-fish&p=0",
+              "<a href='http://shop.org/contact'>shop</a> <a href='/?q=more'>more</a>"
+              "<a href='http://ads.org/?TRACKER=1'>ad</a> owner@shop.org");
+    EXPECT_EQ(network.requestLog.back(), "http://find.org/?q=red+green+-fish&p=50");
+    EXPECT_EQ(Entries(engine.Queue().Entries()),
+              (std::vector<std::string>{"1!http://shop.org/contact"}));
+    ServePage("http://find.org/?q=red+green+-fish&p=50", "");
+    ServePage("http://shop.org/contact", "<a href='/deeper'>deeper</a> anna@shop.org");
+
+    EXPECT_EQ(network.requestLog.size(), 3u) << "depth 1 is the last level fetched";
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"anna@shop.org"}));
+    EXPECT_EQ(view.finished.size(), 1u);
+    EXPECT_TRUE(view.warnings.empty());
+}
+
+TEST_F(KeywordSearchTest, ProfileWithoutItsPagingNumbersAbandonsStartSilently) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> profile;
+    };
+    const Row rows[] = {
+        {"no engine section", {}},
+        {"no startpage", {"url=http://find.org/", "increment=1", "linksonpage=10"}},
+        {"increment not a number", {"startpage=0", "increment=ten", "linksonpage=10"}},
+        {"linksonpage 0", {"startpage=0", "increment=1", "linksonpage=0"}},
+    };
+    for (const Row& row : rows) {
+        view.options.keywords.selectedProfile = row.profile;
+        view.diagnostics.clear();
+        engine.StartSearch();
+        EXPECT_TRUE(network.requestLog.empty()) << row.name;
+        EXPECT_EQ(engine.Progress().queued, 0u) << row.name;
+        EXPECT_TRUE(view.runStates.empty()) << row.name << ": Start stays enabled";
+        EXPECT_TRUE(view.warnings.empty()) << row.name;
+        EXPECT_TRUE(view.finished.empty()) << row.name;
+        EXPECT_FALSE(view.diagnostics[DiagnosticLabel::Error].empty()) << row.name;
+        EXPECT_EQ(engine.Mode(), SearchMode::SiteSearch) << row.name;
+    }
+}
+
+TEST_F(KeywordSearchTest, NoResultPageEndsTheSearchAtOnce) {
+    view.options.keywords.selectedProfile = {"url=http://find.org/?p=%page%", "startpage=0",
+                                             "increment=1",
+                                             "linksonpage=250"};  // 100 / 250 rounds to 0 pages
+    engine.StartSearch();
+    EXPECT_TRUE(network.requestLog.empty());
+    EXPECT_EQ(view.finished, (std::vector<std::string>{SearchEngine::kFinishedMessage}));
 }
 
 TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRememberedOnce) {
