@@ -36,6 +36,10 @@ echo "== Pathological pages: the whole page path at n and 4n, time ratio (Google
     echo "(a pathological page's time grew 6 times or more from n to 4n)"
 
 echo
+echo "== Sorting 1,000,000 result rows by each column (Google Benchmark) =="
+"$build/bench/result_sort_bench" --benchmark_counters_tabular=true
+
+echo
 echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
 "$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
 

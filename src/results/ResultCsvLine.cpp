@@ -2,23 +2,30 @@
 
 #include <algorithm>
 
+#include "results/ResultList.h"
+
 namespace tolvane {
 
 namespace {
 
-bool NeedsQuotes(const std::string& field) {
+bool NeedsQuotes(std::string_view field) {
     return std::any_of(field.begin(), field.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return (byte >= 1 && byte <= 32) || c == '"' || c == ',';
     });
 }
 
-void AppendField(const std::string& field, std::string& out) {
+enum class FormulaGuard { None, Apostrophe };
+
+void AppendField(std::string_view field, FormulaGuard guard, std::string& out) {
+    const bool guarded = guard == FormulaGuard::Apostrophe && StartsLikeFormula(field);
     if (!NeedsQuotes(field)) {
+        if (guarded) out += '\'';
         out += field;
         return;
     }
     out += '"';
+    if (guarded) out += '\'';
     for (char c : field) {
         if (c == '"') out += '"';
         out += c;
@@ -28,19 +35,43 @@ void AppendField(const std::string& field, std::string& out) {
 
 }  // namespace
 
-void AppendResultCsvLine(const ResultRow& row, std::string& out) {
-    for (const std::string* field :
-         {&row.email, &row.pageTitle.str(), &row.pageLocation.str(), &row.emailCaption}) {
-        AppendField(*field, out);
-        out += ',';
+bool StartsLikeFormula(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return true;
+        default:
+            return false;
     }
-    out += "\r\n";
+}
+
+void AppendResultCsvLine(const ResultRow& row, std::string& out) {
+    AppendField(row.email, FormulaGuard::None, out);
+    out += ',';
+    AppendField(row.pageTitle, FormulaGuard::Apostrophe, out);
+    out += ',';
+    AppendField(row.pageLocation, FormulaGuard::None, out);
+    out += ',';
+    AppendField(row.emailCaption, FormulaGuard::Apostrophe, out);
+    out += ",\r\n";
 }
 
 std::string ResultCsvLine(const ResultRow& row) {
     std::string line;
     AppendResultCsvLine(row, line);
     return line;
+}
+
+std::string CsvLines(const ResultList& results) {
+    std::string lines;
+    for (const ResultRow& row : results.Rows())
+        AppendResultCsvLine(row, lines);
+    return lines;
 }
 
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #include "results/ResultList.h"
 
+#include "results/ResultSort.h"
+
 namespace tolvane {
 
 void ResultList::AddResultRow(ResultRow row) {
@@ -11,6 +13,11 @@ void ResultList::AddResultRow(ResultRow row) {
 void ResultList::ClearResults() {
     rows_.clear();
     foundEmails_.Clear();
+}
+
+void ResultList::SortResults(ResultColumn column) {
+    sortColumn_ = column;
+    SortResultRows(rows_, column);
 }
 
 }  // namespace tolvane

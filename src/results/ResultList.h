@@ -6,6 +6,7 @@
 
 #include "analysis/ResultRow.h"
 #include "analysis/lists/FoldedStringSet.h"
+#include "results/ResultColumn.h"
 
 namespace tolvane {
 
@@ -19,12 +20,19 @@ class ResultList : public ResultSink {
     void AddResultRow(ResultRow row) override;
     // Removes every row and forgets every reported address, in one step.
     void ClearResults();
+    // Sorts the rows once by the column, ascending (see SortResultRows); rows added later are
+    // appended after them.
+    void SortResults(ResultColumn column);
+    // The column of the last sort; Email until the first one.
+    ResultColumn SortColumn() const { return sortColumn_; }
 
     std::size_t RowCount() const { return rows_.size(); }
     const std::vector<ResultRow>& Rows() const { return rows_; }
     FoldedStringSet& FoundEmails() { return foundEmails_; }
     const FoldedStringSet& FoundEmails() const { return foundEmails_; }
 
+    // Whether the current rows have been saved: set by a successful export, cleared by every new
+    // row.
     bool ResultsSaved() const { return resultsSaved_; }
     void SetResultsSaved(bool saved) { resultsSaved_ = saved; }
 
@@ -34,6 +42,7 @@ class ResultList : public ResultSink {
   private:
     std::vector<ResultRow> rows_;
     FoldedStringSet foundEmails_;
+    ResultColumn sortColumn_ = ResultColumn::Email;
     bool resultsSaved_ = false;
     RowListener rowListener_;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "results/ResultCsvLine.h"
+
 namespace tolvane::cli {
 namespace {
 
@@ -48,6 +50,13 @@ TEST(RowPrinter, ATerminalSeesNoControlBytesAndAFileGetsTheRowExactly) {
     EXPECT_EQ(Printed(row, OutputFormat::Csv, RowDisplay::Exact),
               "a@b.org,\"Evil\x1B[2J title\",http://b.org/,\"cap\x1B[31m\",\r\n");
     EXPECT_EQ(Printed(row, OutputFormat::Lines, RowDisplay::Terminal), "a@b.org\n");
+}
+
+TEST(RowPrinter, StreamsTheCsvLineOfTheWindowsFilesWithFormulasTurnedIntoText) {
+    const ResultRow row{"a@b.org", "=HYPERLINK(\"http://x\")", "http://b.org/", "+1"};
+    const std::string printed = Printed(row, OutputFormat::Csv, RowDisplay::Exact);
+    EXPECT_EQ(printed, "a@b.org,\"'=HYPERLINK(\"\"http://x\"\")\",http://b.org/,'+1,\r\n");
+    EXPECT_EQ(printed, ResultCsvLine(row));
 }
 
 }  // namespace

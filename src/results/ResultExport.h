@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "results/WriteResultsFile.h"
+
+namespace tolvane {
+
+class ResultList;
+
+// The four ways the "Save" menu writes the results list to a file. Every line of every format
+// ends with CR LF; rows come in the list's current order.
+enum class ResultExport {
+    EmailsLineByLine,      // the E-mail field of each row, one per line
+    EmailsCommaSeparated,  // the E-mail fields on one line, separated by commas alone
+    ExcelCsv,              // the results CSV line of each row (ResultCsvLine)
+    LineByLine             // one row per line: the four fields separated by tabs
+};
+
+enum class SaveDialogKind { Text, Csv };
+
+struct SaveDialogForm {
+    std::string_view filter;  // caption, bar, pattern
+    std::string_view defaultExtension;
+};
+
+inline constexpr SaveDialogForm kTextSaveDialog{"Text file (.txt)|*.txt", ".txt"};
+inline constexpr SaveDialogForm kCsvSaveDialog{"Excel CSV (Comma delimited)(.csv)|*.csv", ".csv"};
+
+struct SaveMenuCommand {
+    ResultExport format;
+    std::string_view caption;
+    int picture;  // index in the window's shared image list
+    SaveDialogKind dialog;
+};
+
+// The "Save" menu, in its order.
+inline constexpr std::array<SaveMenuCommand, 4> kSaveMenu{{
+    {ResultExport::EmailsLineByLine, "Save as text file (E-mails line by line)", 5,
+     SaveDialogKind::Text},
+    {ResultExport::EmailsCommaSeparated, "Save as text file (E -mails coma separated)", 5,
+     SaveDialogKind::Text},
+    {ResultExport::ExcelCsv, "Save as Excel file (CSV file)", 4, SaveDialogKind::Csv},
+    {ResultExport::LineByLine, "Save Line by Line", 5, SaveDialogKind::Text},
+}};
+
+// The whole content of the export file. In LineByLine a tab, CR or LF inside a field becomes a
+// space, so that every row keeps one line of four fields. An empty list gives an empty text.
+std::string ResultExportText(const ResultList& results, ResultExport format);
+
+// Writes the export to the file through WriteResultsFile; once it is written, the rows count as
+// saved. On failure the old file and ResultsSaved stay as they were.
+FileWriteResult ExportResults(ResultList& results, ResultExport format,
+                              const std::filesystem::path& file);
+
+}  // namespace tolvane

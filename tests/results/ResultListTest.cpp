@@ -1,0 +1,94 @@
+#include "results/ResultList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "results/AutoSave.h"
+#include "results/ResultExport.h"
+
+namespace tolvane {
+namespace {
+
+enum class Step { AddRow, ExportWritten, ExportFailed, Sort, AutoSave, Clear };
+
+class FixedClock : public AutoSaveClock {
+  public:
+    std::uint32_t NowTicks() const override { return 3'600'000; }
+    LocalDateTime LocalNow() const override { return {2026, 12, 16, 10, 0}; }
+};
+
+TEST(ResultsSaved, OnlyAWrittenExportSetsItAndEveryNewRowClearsIt) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"at start-up", {}, false},
+        {"a new row", {Step::AddRow}, false},
+        {"an export", {Step::AddRow, Step::ExportWritten}, true},
+        {"a row after an export", {Step::AddRow, Step::ExportWritten, Step::AddRow}, false},
+        {"a failed export", {Step::AddRow, Step::ExportFailed}, false},
+        {"a failed export after a written one",
+         {Step::AddRow, Step::ExportWritten, Step::ExportFailed},
+         true},
+        {"a sort keeps it", {Step::AddRow, Step::ExportWritten, Step::Sort}, true},
+        {"an auto-save is not the user's save", {Step::AddRow, Step::AutoSave}, false},
+        {"clearing keeps it", {Step::AddRow, Step::ExportWritten, Step::Clear}, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        ResultList results;
+        std::uint32_t autoSaveTick = 0;
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::AddRow:
+                    results.AddResultRow(
+                        {"a" + std::to_string(results.RowCount()) + "@b.com", "T", "L", ""});
+                    break;
+                case Step::ExportWritten:
+                    ASSERT_TRUE(
+                        ExportResults(results, ResultExport::ExcelCsv, folder.Path() / "out.csv")
+                            .written)
+                        << c.name;
+                    break;
+                case Step::ExportFailed:
+                    ASSERT_FALSE(ExportResults(results, ResultExport::ExcelCsv,
+                                               folder.Path() / "missing" / "out.csv")
+                                     .written)
+                        << c.name;
+                    break;
+                case Step::Sort:
+                    results.SortResults(ResultColumn::PageLocation);
+                    break;
+                case Step::AutoSave:
+                    ASSERT_EQ(
+                        AutoSaveCheck({true, 5}, autoSaveTick, results, folder.Path(), FixedClock())
+                            .outcome,
+                        AutoSaveOutcome::Saved)
+                        << c.name;
+                    break;
+                case Step::Clear:
+                    results.ClearResults();
+                    break;
+            }
+        }
+        EXPECT_EQ(results.ResultsSaved(), c.saved) << c.name;
+    }
+}
+
+TEST(ClearResults, RemovesTheRowsAndForgetsTheReportedAddresses) {
+    ResultList results;
+    results.FoundEmails().Add("a@b.com");
+    results.AddResultRow({"a@b.com", "T", "L", ""});
+    results.ClearResults();
+    EXPECT_EQ(results.RowCount(), 0U);
+    EXPECT_EQ(results.FoundEmails().Count(), 0U);
+    EXPECT_FALSE(results.FoundEmails().Contains("A@B.COM"));
+}
+
+}  // namespace
+}  // namespace tolvane
