@@ -1,17 +1,11 @@
 #include "sources/AddressList.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "analysis/Ascii.h"
 #include "analysis/StrMan.h"
 #include "storage/TextLines.h"
+#include "storage/WholeFile.h"
 
 namespace tolvane {
 
@@ -23,45 +17,6 @@ bool BeginsWithWebScheme(std::string_view line) {
                EqualsIgnoringAsciiCase(line.substr(0, scheme.size()), scheme);
     };
     return begins("http:") || begins("https:");
-}
-
-// The reason of the failed call that set `error`.
-std::string FailureText(int error, const std::string& what) {
-    return what + ": " + std::strerror(error);
-}
-
-// Writes the bytes to a new file of mode 0600 beside the target and renames it over the target.
-// Returns the failure's reason, or empty text when written.
-std::string WriteFileReplacing(const std::string& path, std::string_view bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    int error = errno;
-    if (fd < 0) return FailureText(error, "Cannot create a temporary file beside " + path);
-    error = 0;
-    const char* step = "restrict";
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        error = errno;
-    else
-        step = "write";
-    while (error == 0 && !bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) error = errno;
-        if (written == 0) error = EIO;
-        if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return FailureText(error, std::string("Cannot ") + step + " " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return FailureText(error, "Cannot replace " + path);
-    }
-    return {};
 }
 
 }  // namespace
@@ -84,8 +39,10 @@ SavedAddressList SaveAddressList(const std::string& path, const std::vector<std:
         text += line;
         text += "\r\n";
     }
-    std::string failure = WriteFileReplacing(path, text);
-    return {failure.empty(), std::move(failure)};
+    if (std::optional<StorageError> error = WriteFileAtomically(path, text)) {
+        return {false, error->Message()};
+    }
+    return {true, {}};
 }
 
 }  // namespace tolvane

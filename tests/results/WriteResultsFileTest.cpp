@@ -82,9 +82,9 @@ TEST(WriteResultsFile, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
         const char* reason;
     };
     const Case cases[] = {
-        {"disk full while writing", file, 4096, "writing failed"},
-        {"a folder where the file should go", taken, 0, "could not replace"},
-        {"a missing folder", folder.Path() / "gone" / "x.csv", 0, "no temporary file"},
+        {"disk full while writing", file, 4096, "File too large"},
+        {"a folder where the file should go", taken, 0, "Is a directory"},
+        {"a missing folder", folder.Path() / "gone" / "x.csv", 0, "No such file or directory"},
         {"no file name", folder.Path() / "", 0, "names no file"},
     };
     for (const Case& c : cases) {
