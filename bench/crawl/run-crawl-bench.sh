@@ -206,9 +206,9 @@ measure_paced() {  # NAME COMMAND... (an argument @URL@ stands for the start add
         { if (!seen[$3]++) { busy += ($4 + 70) / rate; if ($1 == 200) distinct++ } }
         END {
             ceiling = busy > 0 ? distinct / (busy / 30) : 0
-            rate = wall > 0 ? distinct / wall : 0
-            printf "| %s | %d | %.2f | %.0f | %.0f | %.0f%% |", name, distinct, wall, rate, ceiling, \
-                ceiling > 0 ? 100 * rate / ceiling : 0
+            speed = wall > 0 ? distinct / wall : 0
+            share = ceiling > 0 ? 100 * speed / ceiling : 0
+            printf "| %s | %d | %.2f | %.0f | %.0f | %.0f%% |", name, distinct, wall, speed, ceiling, share
         }' "$work/paced.log")")
 }
 if tolvane_has_site; then
