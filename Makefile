@@ -9,7 +9,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_DIR    ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps bench-deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps bench-deps fuzz-deps configure build run test test-asan bench fuzz format clean
 
 all: build
 
@@ -18,6 +18,9 @@ deps:
 
 bench-deps: deps
 	@scripts/install-deps.sh packages-bench.txt
+
+fuzz-deps: deps
+	@scripts/install-deps.sh packages-fuzz.txt
 
 $(BUILD_DIR)/build.ninja: | deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON
@@ -49,7 +52,7 @@ bench: bench-deps
 	bench/run-benchmarks.sh $(BENCH_DIR)
 
 # Runs the HTML tokenizer fuzzer for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan).
-fuzz: deps
+fuzz: fuzz-deps
 	@[ -f $(FUZZ_DIR)/build.ninja ] || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) -G $(GENERATOR) \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target html_tokenizer_fuzzer
