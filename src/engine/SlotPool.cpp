@@ -40,7 +40,12 @@ void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     // Decoding can turn an escaped "/", "?" or "@" into the end of the host and so name another
     // host than the one link admission judged; such an address goes to the client as written,
     // and the client, which fetches only from the host SplitUrl reads, refuses it.
-    if (!EqualsIgnoringAsciiCase(SplitUrl(url).host, SplitUrl(address).host)) url = address;
+    std::string decodedScratch;
+    std::string writtenScratch;
+    if (!EqualsIgnoringAsciiCase(SplitUrlView(url, decodedScratch).host,
+                                 SplitUrlView(address, writtenScratch).host)) {
+        url = address;
+    }
     slot.contentType.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();
