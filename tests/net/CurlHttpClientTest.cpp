@@ -364,6 +364,9 @@ TEST_F(CurlHttpClientTest, RequestsThatCannotBeMadeCompleteAsFailedWithTheReason
         {"unclosed bracket", "http://[", "", "Bad IPv6 address"},
         {"port past 65535", "http://127.0.0.1:99999/", "", "Port number"},
         {"refused connection", "http://127.0.0.1:1/", "", "127.0.0.1 port 1"},
+        // An IPv6 literal goes to libcurl, which fails to connect rather than the host check
+        // refusing it.
+        {"IPv6 literal reaches the connection", "http://[::1]:1/", "", "port 1"},
         {"proxy port that is no number", server_.Url("/ok"), "eighty",
          "proxy port 'eighty' is no port number"},
     };

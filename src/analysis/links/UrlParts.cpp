@@ -12,7 +12,13 @@ constexpr auto npos = std::string_view::npos;
 void SplitAuthority(std::string_view authority, UrlView& parts) {
     std::size_t at = authority.find('@');
     if (at != npos) authority.remove_prefix(at + 1);
-    std::size_t colon = authority.find(':');
+    // An IPv6 literal keeps its brackets, as libcurl names it; its colons are not the port's.
+    std::size_t hostEnd = 0;
+    if (authority.starts_with('[')) {
+        const std::size_t close = authority.find(']');
+        if (close != npos) hostEnd = close + 1;
+    }
+    std::size_t colon = authority.find(':', hostEnd);
     parts.host = authority.substr(0, colon);
     if (colon != npos) parts.port = authority.substr(colon + 1);
 }
