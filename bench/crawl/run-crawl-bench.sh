@@ -119,14 +119,14 @@ measure() {
         }')")
 }
 
-# Prints "FOUND / EXPECTED" for an address file (one address per line) against the site's
-# ground truth, with the numbers missing and extra when the two sets differ.
+# Prints "FOUND / EXPECTED" for an address file (one address per line, LF or CR LF) against the
+# site's ground truth, with the numbers missing and extra when the two sets differ.
 compare_addresses() {
     local truth=$site/ground-truth.txt found expected missing extra
     found=$(grep -c . "$1" || true)
     expected=$(grep -c . "$truth")
-    missing=$(comm -13 <(tr '[:upper:]' '[:lower:]' <"$1" | sort -u) <(sort -u "$truth") | grep -c . || true)
-    extra=$(comm -23 <(tr '[:upper:]' '[:lower:]' <"$1" | sort -u) <(sort -u "$truth") | grep -c . || true)
+    missing=$(comm -13 <(tr -d '\r' <"$1" | tr '[:upper:]' '[:lower:]' | sort -u) <(sort -u "$truth") | grep -c . || true)
+    extra=$(comm -23 <(tr -d '\r' <"$1" | tr '[:upper:]' '[:lower:]' | sort -u) <(sort -u "$truth") | grep -c . || true)
     if [ "$missing" -eq 0 ] && [ "$extra" -eq 0 ]; then
         echo "$found / $expected"
     else

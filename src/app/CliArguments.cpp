@@ -70,7 +70,7 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
 
 CliCommand ParseFiles(const std::vector<std::string>& arguments) {
     FilesCommand command;
-    OptionTarget target{&command.format, &command.includeBinary, nullptr};
+    OptionTarget target{&command.format, &command.includeBinary, nullptr, &command.outputFile};
     std::vector<OptionUse> uses;
     if (auto error = ReadArguments(arguments, OptionScope::Files, target, command.paths, uses))
         return *error;
@@ -85,11 +85,19 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     command.options.activeTab = tab;
     // The command line sends no browser identity unless asked to.
     command.options.settings.agent.clear();
-    OptionTarget target{&command.format, nullptr, &command};
+    OptionTarget target{&command.format, nullptr, &command, &command.outputFile};
     std::vector<std::string> targets;
-    if (auto error =
-            ReadArguments(arguments, OptionScope::Crawl, target, targets, command.optionUses))
+    const OptionScope scope =
+        tab == SearchTab::Keywords ? OptionScope::Keywords : OptionScope::Crawl;
+    if (auto error = ReadArguments(arguments, scope, target, targets, command.optionUses))
         return *error;
+    if (tab == SearchTab::Keywords) {
+        if (!targets.empty()) {
+            return UsageError{"keywords takes no operand ('" + targets[0] +
+                              "'); the words go after --all, --phrase, --any or --without"};
+        }
+        return command;
+    }
     const char* what = tab == SearchTab::Site ? "URL" : "FILE";
     if (targets.size() != 1) return UsageError{arguments[0] + " needs exactly one " + what};
     command.target = targets[0];
@@ -106,6 +114,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "files") return ParseFiles(arguments);
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
+    if (command == "keywords") return ParseCrawl(arguments, SearchTab::Keywords);
     if (command == "settings") {
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};

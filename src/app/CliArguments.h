@@ -8,13 +8,17 @@
 
 namespace tolvane::cli {
 
-enum class OutputFormat { Csv, Lines };
+// The four exports of the "Save" menu: csv "Save as Excel file (CSV file)", lines "Save as text
+// file (E-mails line by line)", comma "Save as text file (E -mails coma separated)", rows "Save
+// Line by Line".
+enum class OutputFormat { Csv, Lines, Comma, Rows };
 
 // `tolvane-cli files PATH...`
 struct FilesCommand {
     std::vector<std::string> paths;
     bool includeBinary = false;
     OutputFormat format = OutputFormat::Csv;
+    std::string outputFile;  // --output: the file the export goes to at the end; empty: stdout
 };
 
 struct CliOption;
@@ -25,12 +29,19 @@ struct OptionUse {
     std::string value;
 };
 
-// `tolvane-cli site URL` and `tolvane-cli list FILE`: a crawl with the window's options.
+// `tolvane-cli site URL`, `tolvane-cli list FILE` and `tolvane-cli keywords`: a crawl with the
+// window's options.
 struct CrawlCommand {
     SearchTab tab = SearchTab::Site;
-    std::string target;  // the starting address, or the file of addresses
+    std::string target;  // the starting address, or the file of addresses; empty for keywords
     SearchOptions options;
     OutputFormat format = OutputFormat::Csv;
+    std::string outputFile;  // --output: the file the export goes to at the end; empty: stdout
+    // keywords: --engine, the section of the profile text to use; empty for the engine choice of
+    // the options (Google unless the saved settings say otherwise).
+    std::string engineName;
+    // keywords: --profiles, a profile text used instead of the program folder's or the built-in.
+    std::string profilesFile;
     bool passwordFromStdin = false;
     bool proxyPasswordFromStdin = false;
     // Files whose lines replace the default filter lists; empty when not given.

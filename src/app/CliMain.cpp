@@ -9,7 +9,7 @@
 #include "app/CliArguments.h"
 #include "app/CliOptions.h"
 #include "app/CrawlRun.h"
-#include "app/RowPrinter.h"
+#include "app/ResultOutput.h"
 #include "app/SavedSettings.h"
 #include "sources/FileScan.h"
 #include "storage/DataFolders.h"
@@ -33,19 +33,19 @@ int RunFiles(const cli::FilesCommand& command) {
     SortedStringList tldList = MakeTldList();
     FoldedStringSet foundEmails;
     PageContext context;
-    cli::RowPrinter printer(
-        stdout, command.format, cli::RowFlush::Buffered,
+    cli::ResultOutput output(
+        stdout, command.format, command.outputFile, cli::RowFlush::Buffered,
         ::isatty(STDOUT_FILENO) ? cli::RowDisplay::Terminal : cli::RowDisplay::Exact);
-    EmailHarvester harvester(filters, tldList, foundEmails, printer, context);
+    EmailHarvester harvester(filters, tldList, foundEmails, output, context);
     for (const std::string& path : command.paths) {
         if (!ScanFileForEmails(path, !command.includeBinary, context, harvester)) {
             std::fprintf(stderr, "tolvane-cli: no such file: %s\n", path.c_str());
         }
         // What a file gave is out before the next one is read.
-        printer.Flush();
+        output.Flush();
     }
-    if (!printer.Flush()) {
-        std::fprintf(stderr, "tolvane-cli: cannot write the results\n");
+    if (std::optional<std::string> failure = output.Finish()) {
+        std::fprintf(stderr, "tolvane-cli: %s\n", failure->c_str());
         return 1;
     }
     return 0;

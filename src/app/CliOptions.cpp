@@ -68,7 +68,26 @@ std::optional<int> RangedValue(const CliOption& option, const std::string& value
 std::optional<OutputFormat> ParseFormat(const std::string& text) {
     if (text == "csv") return OutputFormat::Csv;
     if (text == "lines") return OutputFormat::Lines;
+    if (text == "comma") return OutputFormat::Comma;
+    if (text == "rows") return OutputFormat::Rows;
     return std::nullopt;
+}
+
+// "first..last" of a fixed choice's items.
+std::string ItemsRangeText(SettingKey key) {
+    const std::span<const std::string_view> items = Setting(key).items;
+    return std::string(items.front()) + ".." + std::string(items.back());
+}
+
+// The items of a fixed choice, as an error message lists them.
+std::string ItemsList(SettingKey key) {
+    const std::span<const std::string_view> items = Setting(key).items;
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) list += i + 1 == items.size() ? " or " : ", ";
+        list += items[i];
+    }
+    return list;
 }
 
 SearchOptions& Options(OptionTarget& target) {
@@ -77,12 +96,29 @@ SearchOptions& Options(OptionTarget& target) {
 
 Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<OutputFormat> format = ParseFormat(value);
-    if (!format) return BadValue(option, value, "csv or lines");
+    if (!format) return BadValue(option, value, "csv, lines, comma or rows");
     *target.format = *format;
     return std::nullopt;
 }
 
+Result ApplyOutput(const CliOption& option, const std::string& value, OptionTarget& target) {
+    if (value.empty()) return BadValue(option, value, "a FILE");
+    *target.outputFile = value;
+    return std::nullopt;
+}
+
+bool IsKeywordSearch(const OptionTarget& target) {
+    return target.crawl->tab == SearchTab::Keywords;
+}
+
 Result ApplyDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
+    if (IsKeywordSearch(target)) {
+        // The keyword page's list has no "all pages" item.
+        const std::optional<int> item = DepthItem(SettingKey::ComboBox7, value);
+        if (!item) return BadValue(option, value, RangeText(SettingKey::ComboBox7));
+        Options(target).keywords.depthItem = *item;
+        return std::nullopt;
+    }
     // One option for the depth of either crawl: the site's and the list's lists are alike.
     const std::optional<int> item = DepthItem(*option.setting, value);
     if (!item) return BadValue(option, value, "all or " + RangeText(*option.setting));
@@ -130,9 +166,25 @@ Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarge
     return std::nullopt;
 }
 
+Result ApplyPages(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::span<const std::string_view> items = Setting(*option.setting).items;
+    const auto item = std::find(items.begin(), items.end(), value);
+    if (item == items.end()) return BadValue(option, value, ItemsList(*option.setting));
+    Options(target).keywords.pagesItem = static_cast<int>(item - items.begin());
+    return std::nullopt;
+}
+
+Result ApplyEngine(const CliOption& option, const std::string& value, OptionTarget& target) {
+    // Whether the profile text has a section of that name is known only once it is read.
+    if (value.empty()) return BadValue(option, value, "an engine's NAME");
+    target.crawl->engineName = value;
+    return std::nullopt;
+}
+
 constexpr auto kFiles = OptionScope::Files;
 constexpr auto kCrawl = OptionScope::Crawl;
 constexpr auto kBoth = OptionScope::FilesAndCrawl;
+constexpr auto kKeywords = OptionScope::Keywords;
 
 const CliOption kOptionTable[] = {
     {"--include-binary", "",
@@ -143,10 +195,58 @@ const CliOption kOptionTable[] = {
          *t.includeBinary = true;
          return std::nullopt;
      }},
-    {"--format", "csv|lines",
-     "each new address as a line of the results CSV file (default),\nor the address alone",
+    {"--format", "FORMAT",
+     "the form of the results, as the \"Save\" menu writes them:\n"
+     "csv: a line of the results CSV file per address (default);\n"
+     "lines: the addresses, one per line;\n"
+     "comma: the addresses on one line, separated by commas,\n"
+     "printed when the search ends;\n"
+     "rows: address, title, location and caption, tab separated",
      std::nullopt, kBoth, ApplyFormat},
-    {"--depth", "all|{range}", "searching depth (site: {default}, list: {default:ComboBox3})",
+    {"--output", "FILE",
+     "write the results to FILE when the search ends (also when\n"
+     "a signal stops it) instead of printing them",
+     std::nullopt, kBoth, ApplyOutput},
+    {"--all", "TEXT", "with all of the words", SettingKey::Edit1, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).keywords.allWords = v;
+         return std::nullopt;
+     }},
+    {"--phrase", "TEXT", "with the exact phrase", SettingKey::Edit2, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).keywords.exactPhrase = v;
+         return std::nullopt;
+     }},
+    {"--any", "TEXT", "with any of the words", SettingKey::Edit5, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).keywords.anyWords = v;
+         return std::nullopt;
+     }},
+    {"--without", "TEXT", "without the words", SettingKey::Edit3, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).keywords.withoutWords = v;
+         return std::nullopt;
+     }},
+    {"--site", "TEXT", "only return results from this site", SettingKey::Edit8, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).keywords.siteText = v;
+         return std::nullopt;
+     }},
+    {"--engine", "NAME", "the search engine, a section of the profile text ({item})",
+     SettingKey::ComboBox6, kKeywords, ApplyEngine},
+    {"--pages", "{items}", "results wanted, in steps of 100 ({item})", SettingKey::ComboBox8,
+     kKeywords, ApplyPages},
+    {"--profiles", "FILE",
+     "the search-engine profile text to use instead of the\n"
+     "program folder's searchengines.txt or the built-in one",
+     std::nullopt, kKeywords,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->profilesFile = v;
+         return std::nullopt;
+     }},
+    {"--depth", "all|{range}",
+     "searching depth (site: {default}, list: {default:ComboBox3},\n"
+     "keywords: {default:ComboBox7}, where all is not offered)",
      SettingKey::ComboBox2, kCrawl, ApplyDepth},
     {"--external", "", "also follow links that leave the site", SettingKey::CheckBox7, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
@@ -177,10 +277,14 @@ const CliOption kOptionTable[] = {
          Options(t).site.urlMustNotContainAll = true;
          return std::nullopt;
      }},
-    {"--use-url-filter", "", "apply the two word lists in a list search too",
+    {"--use-url-filter", "", "apply the two word lists in a list or keyword search too",
      SettingKey::CheckBox10, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).list.usesUrlFilter = true;
+         if (IsKeywordSearch(t)) {
+             Options(t).keywords.usesUrlFilter = true;
+         } else {
+             Options(t).list.usesUrlFilter = true;
+         }
          return std::nullopt;
      }},
     {"--max-link-length", "N", "skip links longer than N characters ({range})",
@@ -269,7 +373,14 @@ const CliOption kOptionTable[] = {
 };
 
 bool InScope(const CliOption& option, OptionScope command) {
-    return option.scope == command || option.scope == OptionScope::FilesAndCrawl;
+    switch (option.scope) {
+        case OptionScope::FilesAndCrawl:
+            return true;
+        case OptionScope::Crawl:
+            return command == OptionScope::Crawl || command == OptionScope::Keywords;
+        default:
+            return option.scope == command;
+    }
 }
 
 // The text with "{range}", "{default}" and "{default:KEY}" filled in from the settings.
@@ -284,6 +395,10 @@ std::string FillIn(std::string_view text, const CliOption& option) {
         const std::string_view field = text.substr(open + 1, close - open - 1);
         if (field == "range") {
             result += RangeText(*option.setting);
+        } else if (field == "items") {
+            result += ItemsRangeText(*option.setting);
+        } else if (field == "item") {
+            result += ItemText(*option.setting, DefaultNumber(*option.setting));
         } else if (field == "default") {
             result += DefaultDescription(*option.setting);
         } else if (field.starts_with("default:")) {
@@ -327,7 +442,7 @@ const CliOption* FindCliOption(std::string_view name, OptionScope command) {
 
 void ApplyOptionUses(CrawlCommand& command) {
     const std::vector<OptionUse> uses = command.optionUses;
-    OptionTarget target{&command.format, nullptr, &command};
+    OptionTarget target{&command.format, nullptr, &command, &command.outputFile};
     // Each value was checked when the command line was read.
     for (const OptionUse& use : uses)
         use.option->apply(*use.option, use.value, target);
@@ -345,6 +460,7 @@ std::string CliUsage() {
                         " PATH...\n"
                         "       tolvane-cli site [OPTIONS] URL\n"
                         "       tolvane-cli list [OPTIONS] FILE\n"
+                        "       tolvane-cli keywords [OPTIONS]\n"
                         "       tolvane-cli settings\n"
                         "       tolvane-cli --help\n"
                         "\n"
@@ -353,6 +469,9 @@ std::string CliUsage() {
                         "  site URL                 crawl a web site from its starting address\n"
                         "  list FILE                crawl from the addresses in FILE, one per "
                         "line\n"
+                        "  keywords                 crawl the result pages a search engine gives "
+                        "for the\n"
+                        "                           keywords, and the pages they link to\n"
                         "  settings                 print the settings the window saved as it "
                         "would load them,\n"
                         "                           one key=value line each (never a password)\n"
@@ -361,9 +480,13 @@ std::string CliUsage() {
     for (const CliOption& option : kCliOptions) {
         if (InScope(option, OptionScope::Files)) usage += OptionLines(option);
     }
-    usage += "\nOptions of site and list:\n";
+    usage += "\nOptions of site, list and keywords:\n";
     for (const CliOption& option : kCliOptions) {
         if (InScope(option, OptionScope::Crawl)) usage += OptionLines(option);
+    }
+    usage += "\nOptions of keywords alone:\n";
+    for (const CliOption& option : kCliOptions) {
+        if (option.scope == OptionScope::Keywords) usage += OptionLines(option);
     }
     return usage;
 }

@@ -11,15 +11,17 @@
 
 namespace tolvane::cli {
 
-// The commands that take an option.
-enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl };
+// The commands that take an option. Crawl options belong to site, list and keywords; Keywords
+// options to keywords alone. A command is looked up as Files, Crawl (site and list) or Keywords.
+enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl, Keywords };
 
-// Where an option's value goes: the output format of either command, the files command's
+// Where an option's value goes: the output format and file of any command, the files command's
 // switch, or a crawl command.
 struct OptionTarget {
     OutputFormat* format = nullptr;
     bool* includeBinary = nullptr;  // files only
-    CrawlCommand* crawl = nullptr;  // site and list only
+    CrawlCommand* crawl = nullptr;  // site, list and keywords only
+    std::string* outputFile = nullptr;
 };
 
 // Applies an option's value (empty for a switch); the one-line message when it is wrong.

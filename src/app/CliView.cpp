@@ -17,6 +17,14 @@ void CliView::ShowNotice(const std::string& message) {
     std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
 }
 
+void CliView::SetRunState(RunState state) {
+    if (state == RunState::Running) started_ = true;
+}
+
+void CliView::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
+    if (label == DiagnosticLabel::Error) lastError_ = text;
+}
+
 void CliView::ShowFailure(const std::string& message) {
     failed_ = true;
     ShowNotice(message);

@@ -31,6 +31,10 @@ class CliView : public SearchView {
     const std::vector<std::string>& Warnings() const { return warnings_; }
     // Whether the search had to end because it could not go on.
     bool Failed() const { return failed_; }
+    // Whether Start got as far as running the search; when it did not and no warning came, the
+    // reason is the last error.
+    bool Started() const { return started_; }
+    const std::string& LastError() const { return lastError_; }
     // Ends the status line so that later output starts on a line of its own.
     void EndStatusLine();
 
@@ -41,10 +45,11 @@ class CliView : public SearchView {
     ClearAnswer AskClearResults() override { return ClearAnswer::No; }
     void ShowFinished(const std::string& message) override;
     void SetStatusText(StatusPanel panel, const std::string& text) override;
-    void SetRunState(RunState) override {}
+    void SetRunState(RunState state) override;
     void SetRecentAddresses(const std::vector<std::string>&) override {}
     // Notices and failures go to stderr, each on a line of its own.
     void ShowNotice(const std::string& message) override;
+    void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override;
     void ShowFailure(const std::string& message) override;
 
   private:
@@ -60,6 +65,8 @@ class CliView : public SearchView {
     std::chrono::steady_clock::time_point lastStatus_{};
     bool statusShown_ = false;
     bool failed_ = false;
+    bool started_ = false;
+    std::string lastError_;
 };
 
 }  // namespace tolvane::cli

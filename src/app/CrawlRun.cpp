@@ -8,7 +8,7 @@
 
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
-#include "app/RowPrinter.h"
+#include "app/ResultOutput.h"
 #include "app/SavedSettings.h"
 #include "app/StopSignals.h"
 #include "engine/SearchEngine.h"
@@ -34,7 +34,9 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
             std::fprintf(stderr, "tolvane-cli: %s\n", notice.c_str());
         UseSavedSettings(saved, command);
     }
-    if (auto error = CompleteCrawlOptions(command, std::cin)) {
+    std::optional<UsageError> error = CompleteCrawlOptions(command, std::cin);
+    if (!error) error = SelectEngineProfile(command, LocateDataFolders().programFolder);
+    if (error) {
         std::fprintf(stderr, "tolvane-cli: %s\n", error->message.c_str());
         return 2;
     }
@@ -51,9 +53,11 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     QtTimerFactory timers;
     SteadyMillisecondClock clock;
     ResultList results;
-    RowPrinter printer(stdout, command.format, RowFlush::EachRow,
-                       ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
-    results.SetRowListener([&printer](const ResultRow& row) { printer.AddResultRow(row); });
+    ResultOutput output(stdout, command.format, std::move(command.outputFile), RowFlush::EachRow,
+                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact,
+                        &results);
+    results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
+    const bool keywordSearch = command.tab == SearchTab::Keywords;
 
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
@@ -66,7 +70,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
 
     int stopSignal = 0;
     StopSignals stopOnSignal([&](int signalNumber) {
-        // Stop dispatching and abort the transfers in flight; what was found is printed already.
+        // Stop dispatching and abort the transfers in flight; what was found is printed already,
+        // or goes to the output file below.
         stopSignal = signalNumber;
         engine.PauseSearch();
         view.EndStatusLine();
@@ -78,14 +83,29 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         std::fprintf(stderr, "tolvane-cli: %s\n", view.Warnings().front().c_str());
         return 2;
     }
-    if (engine.FinishCount() == 0) QCoreApplication::exec();
-    if (!printer.Flush()) {
-        std::fprintf(stderr, "tolvane-cli: cannot write the results\n");
+    if (!view.Started()) {
+        // A keyword Start whose engine profile lacks a paging number runs nothing.
+        std::fprintf(stderr, "tolvane-cli: %s\n", view.LastError().c_str());
         return 1;
+    }
+    if (engine.FinishCount() == 0) QCoreApplication::exec();
+    // A keyword query may give no result page at all (an engine that shows more results on a
+    // page than twice the pages wanted): the search ends at once, having had nothing to fetch.
+    const bool nothingToFetch = keywordSearch && engine.Progress().pages == 0;
+    if (nothingToFetch) {
+        std::fprintf(stderr, "tolvane-cli: the engine profile gives no result page to fetch\n");
+    }
+    const bool noneFetched = stopSignal == 0 && engine.AnsweredRequests() == 0 && !nothingToFetch;
+    // A search of which not one page could be fetched leaves an output file as it was.
+    if (!noneFetched) {
+        if (std::optional<std::string> failure = output.Finish()) {
+            std::fprintf(stderr, "tolvane-cli: %s\n", failure->c_str());
+            return 1;
+        }
     }
     if (stopSignal != 0) return kSignalExitBase + stopSignal;
     if (view.Failed()) return 1;
-    if (engine.AnsweredRequests() == 0) {
+    if (noneFetched) {
         // Why each starting address failed is on stderr already.
         std::fprintf(stderr, "tolvane-cli: not one page of the search could be fetched\n");
         return 1;

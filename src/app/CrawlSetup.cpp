@@ -1,7 +1,10 @@
 #include "app/CrawlSetup.h"
 
+#include <algorithm>
 #include <string>
 
+#include "analysis/Ascii.h"
+#include "sources/EngineProfiles.h"
 #include "storage/TextLines.h"
 
 namespace tolvane::cli {
@@ -24,7 +27,61 @@ std::optional<UsageError> LoadList(const std::string& path, SubstringList& list)
     return std::nullopt;
 }
 
+bool HasSection(const EngineProfiles& profiles, std::string_view name) {
+    return std::any_of(profiles.sections.begin(), profiles.sections.end(),
+                       [name](const EngineProfile& section) {
+                           return EqualsIgnoringAsciiCase(section.name, name);
+                       });
+}
+
+// "A, B and C": the sections' names in text order, each name once.
+std::string SectionNames(const EngineProfiles& profiles) {
+    std::vector<std::string_view> names;
+    for (const EngineProfile& section : profiles.sections) {
+        const bool seen = std::any_of(names.begin(), names.end(), [&section](std::string_view n) {
+            return EqualsIgnoringAsciiCase(n, section.name);
+        });
+        if (!seen) names.push_back(section.name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
 }  // namespace
+
+std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
+                                              const std::filesystem::path& programFolder) {
+    if (command.tab != SearchTab::Keywords) return std::nullopt;
+    EngineProfiles profiles;
+    if (command.profilesFile.empty()) {
+        profiles = LoadEngineProfiles(programFolder);
+    } else {
+        auto lines = ReadLinesFile(command.profilesFile);
+        if (!lines) return UsageError{"cannot read '" + command.profilesFile + "'"};
+        profiles = ParseEngineProfiles(std::move(*lines));
+    }
+    KeywordsTabOptions& keywords = command.options.keywords;
+    const std::string name = command.engineName.empty()
+                                 ? std::string(ItemText(SettingKey::ComboBox6, keywords.engineItem))
+                                 : command.engineName;
+    if (!HasSection(profiles, name)) {
+        if (profiles.sections.empty())
+            return UsageError{"unknown engine '" + name + "': the profile text has no sections"};
+        return UsageError{"unknown engine '" + name + "': the profile text has " +
+                          SectionNames(profiles)};
+    }
+    keywords.selectedProfile = SelectedProfile(profiles, name);
+    // The drop-down's choice follows when the engine is one it offers.
+    const std::span<const std::string_view> choices = Setting(SettingKey::ComboBox6).items;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (EqualsIgnoringAsciiCase(choices[i], name)) keywords.engineItem = static_cast<int>(i);
+    }
+    return std::nullopt;
+}
 
 std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input) {
     SearchOptions& options = command.options;

@@ -1,7 +1,5 @@
 #include "app/RowPrinter.h"
 
-#include "results/ResultCsvLine.h"
-
 namespace tolvane::cli {
 
 namespace {
@@ -13,6 +11,20 @@ bool IsControlByte(unsigned char byte) {
 }
 
 }  // namespace
+
+ResultExport ExportOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Csv:
+            return ResultExport::ExcelCsv;
+        case OutputFormat::Lines:
+            return ResultExport::EmailsLineByLine;
+        case OutputFormat::Comma:
+            return ResultExport::EmailsCommaSeparated;
+        case OutputFormat::Rows:
+            return ResultExport::LineByLine;
+    }
+    return ResultExport::ExcelCsv;
+}
 
 std::string ReplaceControlsForTerminal(std::string_view text) {
     std::string shown;
@@ -39,12 +51,7 @@ void RowPrinter::AddResultRow(ResultRow row) {
                         ReplaceControlsForTerminal(row.pageLocation),
                         ReplaceControlsForTerminal(row.emailCaption)};
     }
-    if (format_ == OutputFormat::Csv) {
-        AppendResultCsvLine(row, buffer_);
-    } else {
-        buffer_ += row.email;
-        buffer_ += '\n';
-    }
+    AppendResultExportLine(row, ExportOf(format_), buffer_);
     if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
 }
 

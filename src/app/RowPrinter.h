@@ -5,6 +5,7 @@
 
 #include "analysis/ResultRow.h"
 #include "app/CliArguments.h"
+#include "results/ResultExport.h"
 
 namespace tolvane::cli {
 
@@ -18,8 +19,12 @@ enum class RowFlush {
 // caption could move the cursor or change the terminal's settings.
 enum class RowDisplay { Exact, Terminal };
 
-// Prints every reported row to a stream, in the order rows are added, as CSV lines of the
-// results file or as bare addresses.
+// The export of the "Save" menu that a format of the command line stands for.
+ResultExport ExportOf(OutputFormat format);
+
+// Prints every reported row to a stream, in the order rows are added, as its line of the export
+// file the format stands for (CR LF included). The comma separated form has no line per row:
+// a printer of that format prints nothing.
 class RowPrinter : public ResultSink {
   public:
     RowPrinter(std::FILE* stream, OutputFormat format, RowFlush flush, RowDisplay display)

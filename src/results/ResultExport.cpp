@@ -12,15 +12,6 @@ void AppendTabField(std::string_view field, std::string& out) {
         out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
 }
 
-std::string EmailsLineByLine(const ResultList& results) {
-    std::string text;
-    for (const ResultRow& row : results.Rows()) {
-        text += row.email;
-        text += "\r\n";
-    }
-    return text;
-}
-
 std::string EmailsCommaSeparated(const ResultList& results) {
     std::string text;
     const char* separator = "";
@@ -33,35 +24,38 @@ std::string EmailsCommaSeparated(const ResultList& results) {
     return text;
 }
 
-std::string RowsLineByLine(const ResultList& results) {
-    std::string text;
-    for (const ResultRow& row : results.Rows()) {
-        AppendTabField(row.email, text);
-        text += '\t';
-        AppendTabField(row.pageTitle, text);
-        text += '\t';
-        AppendTabField(row.pageLocation, text);
-        text += '\t';
-        AppendTabField(row.emailCaption, text);
-        text += "\r\n";
-    }
-    return text;
-}
-
 }  // namespace
 
-std::string ResultExportText(const ResultList& results, ResultExport format) {
+void AppendResultExportLine(const ResultRow& row, ResultExport format, std::string& out) {
     switch (format) {
         case ResultExport::EmailsLineByLine:
-            return EmailsLineByLine(results);
+            out += row.email;
+            out += "\r\n";
+            return;
         case ResultExport::EmailsCommaSeparated:
-            return EmailsCommaSeparated(results);
+            return;
         case ResultExport::ExcelCsv:
-            return CsvLines(results);
+            AppendResultCsvLine(row, out);
+            return;
         case ResultExport::LineByLine:
-            return RowsLineByLine(results);
+            AppendTabField(row.email, out);
+            out += '\t';
+            AppendTabField(row.pageTitle, out);
+            out += '\t';
+            AppendTabField(row.pageLocation, out);
+            out += '\t';
+            AppendTabField(row.emailCaption, out);
+            out += "\r\n";
+            return;
     }
-    return {};
+}
+
+std::string ResultExportText(const ResultList& results, ResultExport format) {
+    if (format == ResultExport::EmailsCommaSeparated) return EmailsCommaSeparated(results);
+    std::string text;
+    for (const ResultRow& row : results.Rows())
+        AppendResultExportLine(row, format, text);
+    return text;
 }
 
 FileWriteResult ExportResults(ResultList& results, ResultExport format,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/ResultRow.h"
 #include "results/WriteResultsFile.h"
 
 namespace tolvane {
@@ -46,6 +47,11 @@ inline constexpr std::array<SaveMenuCommand, 4> kSaveMenu{{
     {ResultExport::ExcelCsv, "Save as Excel file (CSV file)", 4, SaveDialogKind::Csv},
     {ResultExport::LineByLine, "Save Line by Line", 5, SaveDialogKind::Text},
 }};
+
+// Appends one row as its line of an export that writes a line per row (every format but
+// EmailsCommaSeparated, whose one line holds all rows; for it nothing is appended), exactly as
+// ResultExportText writes it, CR LF included. Lets a row be written the moment it is found.
+void AppendResultExportLine(const ResultRow& row, ResultExport format, std::string& out);
 
 // The whole content of the export file. In LineByLine a tab, CR or LF inside a field becomes a
 // space, so that every row keeps one line of four fields. An empty list gives an empty text.

@@ -53,6 +53,18 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"files", "--saved-settings", "a"}, "'--saved-settings'"},
         {{"files", "--threads", "3", "a"}, "'--threads'"},
         {{"settings", "--all"}, "settings takes no arguments"},
+        {{"site", "--format", "xml", "http://a/"}, "csv, lines, comma or rows, not 'xml'"},
+        {{"files", "--output", "", "a"}, "--output takes a FILE"},
+        {{"keywords", "--pages", "150"},
+         "--pages takes 100, 200, 300, 400, 500, 600, 700, 800, 900 or 1000, not '150'"},
+        {{"keywords", "--pages", "0100"}, "not '0100'"},
+        {{"keywords", "--depth", "all"}, "--depth takes 0..10, not 'all'"},
+        {{"keywords", "--depth", "11"}, "--depth takes 0..10, not '11'"},
+        {{"keywords", "--engine", ""}, "--engine takes an engine's NAME"},
+        {{"keywords", "--all", "red", "green"}, "keywords takes no operand ('green')"},
+        {{"site", "--all", "x", "http://a/"}, "'--all'"},
+        {{"list", "--engine", "Yahoo", "urls.txt"}, "'--engine'"},
+        {{"files", "--pages", "200", "a"}, "'--pages'"},
     };
     for (const auto& row : rows) {
         auto command = ParseCliArguments(row.arguments);
@@ -123,6 +135,49 @@ TEST(ParseCliArguments, MapsCrawlOptionsToTheWindowSettings) {
     EXPECT_EQ(crawl->format, OutputFormat::Lines);
 }
 
+TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
+    auto command = ParseCliArguments(
+        {"keywords",    "--all",    "red, green",       "--phrase",   " blue sky",
+         "--any",       "cat dog",  "--without",        "fish",       "--site",
+         "example.org", "--engine", "AltaVista",        "--pages",    "300",
+         "--depth",     "2",        "--use-url-filter", "--profiles", "engines.txt",
+         "--threads",   "4",        "--url-contain",    "shop",       "--format",
+         "rows",        "--output", "found.txt"});
+    auto* crawl = std::get_if<CrawlCommand>(&command);
+    ASSERT_TRUE(crawl);
+    const SearchOptions& o = crawl->options;
+    EXPECT_EQ(crawl->tab, SearchTab::Keywords);
+    EXPECT_EQ(o.activeTab, SearchTab::Keywords);
+    EXPECT_EQ(o.keywords.allWords, "red, green");
+    EXPECT_EQ(o.keywords.exactPhrase, " blue sky");
+    EXPECT_EQ(o.keywords.anyWords, "cat dog");
+    EXPECT_EQ(o.keywords.withoutWords, "fish");
+    EXPECT_EQ(o.keywords.siteText, "example.org");
+    EXPECT_EQ(crawl->engineName, "AltaVista");
+    EXPECT_EQ(o.keywords.pagesItem, 2);
+    EXPECT_EQ(o.keywords.depthItem, 2) << "the keyword page's list starts at depth 0";
+    EXPECT_TRUE(o.keywords.usesUrlFilter);
+    EXPECT_FALSE(o.list.usesUrlFilter);
+    EXPECT_EQ(o.site.depthItem, DefaultNumber(SettingKey::ComboBox2)) << "not the site's depth";
+    EXPECT_EQ(crawl->profilesFile, "engines.txt");
+    EXPECT_EQ(o.settings.maxThreads, 4);
+    EXPECT_EQ(o.site.urlMustContain, "shop");
+    EXPECT_EQ(crawl->format, OutputFormat::Rows);
+    EXPECT_EQ(crawl->outputFile, "found.txt");
+
+    auto defaults = std::get<CrawlCommand>(ParseCliArguments({"keywords", "--any", "x"}));
+    EXPECT_EQ(defaults.engineName, "") << "the engine choice of the options: Google";
+    EXPECT_EQ(defaults.options.keywords.pagesItem, 0) << "100";
+    EXPECT_EQ(defaults.options.keywords.depthItem, 0);
+    EXPECT_EQ(defaults.format, OutputFormat::Csv);
+    EXPECT_EQ(defaults.outputFile, "");
+
+    auto files = std::get<FilesCommand>(
+        ParseCliArguments({"files", "--format", "comma", "--output=out.txt", "a"}));
+    EXPECT_EQ(files.format, OutputFormat::Comma);
+    EXPECT_EQ(files.outputFile, "out.txt");
+}
+
 TEST(ParseCliArguments, CrawlDefaultsFollowTheWindowsDefaults) {
     auto site = std::get<CrawlCommand>(ParseCliArguments({"site", "http://start/"}));
     EXPECT_EQ(site.options.site.depthItem, 0) << "all pages";
@@ -174,13 +229,17 @@ TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
 TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
     const std::string usage = CliUsage();
     EXPECT_TRUE(usage.starts_with(
-        "Usage: tolvane-cli files [--include-binary] [--format csv|lines] PATH...\n"));
+        "Usage: tolvane-cli files [--include-binary] [--format FORMAT] [--output FILE] "
+        "PATH...\n"));
     for (const CliOption& option : kCliOptions)
         EXPECT_NE(usage.find("\n  " + std::string(option.name) + " "), std::string::npos)
             << option.name;
     EXPECT_EQ(usage.find('{'), std::string::npos) << "every field filled in";
     for (const char* line :
-         {"  --depth all|0..10        searching depth (site: all, list: 0)\n",
+         {"  --depth all|0..10        searching depth (site: all, list: 0,\n"
+          "                           keywords: 0, where all is not offered)\n",
+          "  --engine NAME            the search engine, a section of the profile text (Google)\n",
+          "  --pages 100..1000        results wanted, in steps of 100 (100)\n",
           "  --external-depth 0..10   searching depth for external links (0)\n",
           "  --threads 1..30          simultaneous downloads (10)\n",
           "  --timeout 5..300         seconds before a download is abandoned (60)\n",

@@ -24,11 +24,11 @@ TEST(CliFiles, IncludeBinaryScansPastZeroBytesAndLinesFormatPrintsAddressesOnly)
         RunCli("files --format lines --include-binary 'image with space.bin' contacts.txt");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
-              "hidden@binary.example.com\n"
-              "tail@binary.example.com\n"
-              "Jane.Doe@Example.COM\n"
-              "sales@shop.example.dev\n"
-              "bob@mail.example.org\n");
+              "hidden@binary.example.com\r\n"
+              "tail@binary.example.com\r\n"
+              "Jane.Doe@Example.COM\r\n"
+              "sales@shop.example.dev\r\n"
+              "bob@mail.example.org\r\n");
 }
 
 TEST(CliFiles, QuotesALocationWithSpaces) {

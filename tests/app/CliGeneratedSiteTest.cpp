@@ -63,8 +63,10 @@ TEST_F(GeneratedSite, EveryAddressIsFetchedOnceAndThePlantedAddressesAreFound) {
 
         std::set<std::string> found;
         std::istringstream lines(run.out);
-        for (std::string line; std::getline(lines, line);)
+        for (std::string line; std::getline(lines, line);) {
+            if (line.ends_with('\r')) line.pop_back();
             found.insert(Lower(line));
+        }
         const std::vector<std::string> truth = ReadLines(folder_ / "www" / "ground-truth.txt");
         ASSERT_FALSE(truth.empty());
         EXPECT_EQ(found, std::set<std::string>(truth.begin(), truth.end()));

@@ -26,8 +26,10 @@ using tolvane::testing::ScriptServer;
 std::vector<std::string> SortedLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+    }
     std::sort(lines.begin(), lines.end());
     return lines;
 }

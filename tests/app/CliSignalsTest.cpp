@@ -10,11 +10,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "app/ChildProcess.h"
 #include "app/FolderServer.h"
+#include "storage/TempFolder.h"
 
 namespace {
 
@@ -97,13 +101,46 @@ TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
         ::close(fd);
 
         RunningCli cli({"list", "--threads", "2", "--format", "lines", listPath});
-        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\n", std::chrono::seconds(10)))
+        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\r\n", std::chrono::seconds(10)))
             << "the row of the finished page is out while the other download stalls";
         const auto signalled = Clock::now();
         ::kill(cli.Pid(), row.signalNumber);
         EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), row.exitCode) << row.signalNumber;
         EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
         ::unlink(listPath);
+    }
+}
+
+TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {
+    tolvane::testing::TempFolder folder;
+    const std::filesystem::path log = folder.Path() / "requests.log";
+    const std::filesystem::path results = folder.Path() / "results.csv";
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site", log.string());
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    const std::filesystem::path list = folder.Path() / "urls.txt";
+    tolvane::testing::WriteTestFile(list, root + "stall.html\n" + root + "docs/faq.html\n");
+
+    // One download at a time: the FAQ page comes first in the queue, so once the stalled page
+    // is asked for, the FAQ page has been read.
+    RunningCli cli({"list", "--threads", "1", "--output", results.string(), list.string()});
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (tolvane::testing::ReadTestFile(log).find("/stall.html") == std::string::npos &&
+           Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(tolvane::testing::ReadTestFile(log).find("/stall.html"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(results)) << "written at the end only";
+    ::kill(cli.Pid(), SIGINT);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 130);
+    const std::string faqRows = "info@fixture.org,FAQ," + root +
+                                "docs/faq.html,\"Info again\",\r\n" + "faq.team@fixture.org,FAQ," +
+                                root + "docs/faq.html,,\r\n";
+    // The stop aborts the stalled download, whose partial page counts once it is read: its row
+    // is there when the early part had arrived before the signal.
+    const std::string written = tolvane::testing::ReadTestFile(results);
+    if (written != faqRows) {
+        EXPECT_EQ(written, faqRows + "stalled@fixture.org,Slow," + root + "stall.html,,\r\n");
     }
 }
 

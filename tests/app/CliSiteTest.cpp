@@ -47,7 +47,7 @@ TEST(CliSite, DepthZeroReadsOnlyTheFirstPageAndContentFilterRefusesIt) {
     ASSERT_GT(server.Port(), 0);
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
     CliRun run = RunCli("site --depth 0 --format lines " + root);
-    EXPECT_EQ(run.out, "Boss@Fixture.org\ninfo@fixture.org\n");
+    EXPECT_EQ(run.out, "Boss@Fixture.org\r\ninfo@fixture.org\r\n");
     run = RunCli("site --depth 0 --content-phrase 'not on the page' --format lines " + root);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");

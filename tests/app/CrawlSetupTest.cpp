@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include "sources/EngineProfiles.h"
+#include "storage/TempFolder.h"
+
 namespace tolvane::cli {
 namespace {
 
@@ -38,6 +41,64 @@ TEST(CompleteCrawlOptions, UnreadableFileIsNamed) {
     error = CompleteCrawlOptions(command, input);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, "cannot read '/nonexistent/f'");
+}
+
+std::string SelectedUrl(const CrawlCommand& command) {
+    return ProfileValue(command.options.keywords.selectedProfile, "url");
+}
+
+TEST(SelectEngineProfile, TakesTheChosenSectionOfTheTextInUse) {
+    testing::TempFolder programFolder;
+    const auto keywords = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "keywords");
+        return std::get<CrawlCommand>(ParseCliArguments(arguments));
+    };
+    // The built-in text: Google by default, any section by name, letter case ignored.
+    CrawlCommand command = keywords({"--all", "x"});
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_NE(SelectedUrl(command).find("/search?q=%search%&num=100"), std::string::npos);
+    command = keywords({"--all", "x", "--engine", "yahoo"});
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_NE(SelectedUrl(command).find("&b=%page%"), std::string::npos);
+    EXPECT_EQ(command.options.keywords.engineItem, 5) << "the drop-down's Yahoo";
+    command = keywords({"--all", "x", "--engine", "Bing"});
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_NE(SelectedUrl(command).find("&FORM=PERE2"), std::string::npos);
+    // The engine choice of the saved settings, when --engine is not given.
+    command = keywords({"--all", "x"});
+    command.options.keywords.engineItem = 0;
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_NE(SelectedUrl(command).find("&stq=%page%"), std::string::npos) << "AltaVista";
+
+    auto error =
+        SelectEngineProfile(command = keywords({"--engine", "Nope"}), programFolder.Path());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message,
+              "unknown engine 'Nope': the profile text has Alexa, AltaVista, AskJeeves, Bing, "
+              "DMOZ, Euroseek, AllTheWeb, Google, Lycos, HotBot, MSN, SearchHippo, AskEngine, "
+              "WiseNut and Yahoo");
+
+    // The program folder's searchengines.txt replaces the built-in text; --profiles replaces
+    // both.
+    testing::WriteTestFile(programFolder.Path() / "searchengines.txt",
+                           "[Google]\nurl=http://folder.test/?q=%search%\n");
+    const std::string profiles = (programFolder.Path() / "mine.txt").string();
+    testing::WriteTestFile(profiles, "[google]\rurl=http://mine.test/?q=%search%\r[Own]\r");
+    command = keywords({"--all", "x"});
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_EQ(SelectedUrl(command), "http://folder.test/?q=%search%");
+    command = keywords({"--all", "x", "--profiles", profiles});
+    ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
+    EXPECT_EQ(SelectedUrl(command), "http://mine.test/?q=%search%");
+    error = SelectEngineProfile(command = keywords({"--profiles", profiles, "--engine", "Yahoo"}),
+                                programFolder.Path());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, "unknown engine 'Yahoo': the profile text has google and Own");
+
+    // Other searches read no profile text.
+    command = std::get<CrawlCommand>(ParseCliArguments({"site", "http://a/"}));
+    ASSERT_FALSE(SelectEngineProfile(command, "/nonexistent").has_value());
+    EXPECT_TRUE(command.options.keywords.selectedProfile.empty());
 }
 
 }  // namespace
