@@ -9,7 +9,8 @@ JOBS        ?= $(shell nproc)
 FUZZ_DIR    ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps bench-deps fuzz-deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps bench-deps fuzz-deps package-deps configure build run test test-asan bench fuzz \
+        package format clean
 
 all: build
 
@@ -21,6 +22,9 @@ bench-deps: deps
 
 fuzz-deps: deps
 	@scripts/install-deps.sh packages-fuzz.txt
+
+package-deps: deps
+	@scripts/install-deps.sh packages-package.txt
 
 $(BUILD_DIR)/build.ninja: | deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON
@@ -50,6 +54,10 @@ bench: bench-deps
 	    -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(BENCH_DIR) -j $(JOBS)
 	bench/run-benchmarks.sh $(BENCH_DIR)
+
+# The Debian package of the normal build: $(BUILD_DIR)/tolvane_VERSION_ARCH.deb.
+package: package-deps build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Runs the HTML tokenizer fuzzer for FUZZ_SECONDS (clang, libFuzzer, ASan, UBSan).
 fuzz: fuzz-deps
