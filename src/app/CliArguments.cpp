@@ -68,16 +68,6 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
     return std::nullopt;
 }
 
-CliCommand ParseFiles(const std::vector<std::string>& arguments) {
-    FilesCommand command;
-    OptionTarget target{&command.format, &command.includeBinary, nullptr};
-    std::vector<OptionUse> uses;
-    if (auto error = ReadArguments(arguments, OptionScope::Files, target, command.paths, uses))
-        return *error;
-    if (command.paths.empty()) return UsageError{"files needs at least one PATH"};
-    return command;
-}
-
 CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) {
     CrawlCommand command;
     command.options = DefaultSearchOptions();
@@ -85,11 +75,17 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     command.options.activeTab = tab;
     // The command line sends no browser identity unless asked to.
     command.options.settings.agent.clear();
-    OptionTarget target{&command.format, nullptr, &command};
+    OptionTarget target{&command.format, &command};
+    const OptionScope scope = tab == SearchTab::Files ? OptionScope::Files : OptionScope::Crawl;
     std::vector<std::string> targets;
-    if (auto error =
-            ReadArguments(arguments, OptionScope::Crawl, target, targets, command.optionUses))
+    if (auto error = ReadArguments(arguments, scope, target, targets, command.optionUses))
         return *error;
+    if (tab == SearchTab::Files) {
+        if (targets.empty() && command.options.files.location.empty())
+            return UsageError{"files needs a PATH or --folder"};
+        command.options.files.fileList = std::move(targets);
+        return command;
+    }
     const char* what = tab == SearchTab::Site ? "URL" : "FILE";
     if (targets.size() != 1) return UsageError{arguments[0] + " needs exactly one " + what};
     command.target = targets[0];
@@ -103,7 +99,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return UsageError{"no command given"};
     const std::string& command = arguments[0];
     if (command == "--help" || command == "-h" || command == "help") return HelpCommand{};
-    if (command == "files") return ParseFiles(arguments);
+    if (command == "files") return ParseCrawl(arguments, SearchTab::Files);
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
     if (command == "settings") {

@@ -10,13 +10,6 @@ namespace tolvane::cli {
 
 enum class OutputFormat { Csv, Lines };
 
-// `tolvane-cli files PATH...`
-struct FilesCommand {
-    std::vector<std::string> paths;
-    bool includeBinary = false;
-    OutputFormat format = OutputFormat::Csv;
-};
-
 struct CliOption;
 
 // An option as the command line gave it, kept to be applied again over the saved settings.
@@ -25,7 +18,9 @@ struct OptionUse {
     std::string value;
 };
 
-// `tolvane-cli site URL` and `tolvane-cli list FILE`: a crawl with the window's options.
+// `tolvane-cli site URL`, `tolvane-cli list FILE` and `tolvane-cli files PATH...`: a search
+// with the window's options. The files command's PATHs are the first lines of its file list;
+// its folder scan adds the rest when the search starts.
 struct CrawlCommand {
     SearchTab tab = SearchTab::Site;
     std::string target;  // the starting address, or the file of addresses
@@ -54,8 +49,7 @@ struct UsageError {
     std::string message;
 };
 
-using CliCommand =
-    std::variant<FilesCommand, CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
+using CliCommand = std::variant<CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
 

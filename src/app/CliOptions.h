@@ -14,12 +14,10 @@ namespace tolvane::cli {
 // The commands that take an option.
 enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl };
 
-// Where an option's value goes: the output format of either command, the files command's
-// switch, or a crawl command.
+// Where an option's value goes: the output format, or the command's other parts.
 struct OptionTarget {
     OutputFormat* format = nullptr;
-    bool* includeBinary = nullptr;  // files only
-    CrawlCommand* crawl = nullptr;  // site and list only
+    CrawlCommand* crawl = nullptr;
 };
 
 // Applies an option's value (empty for a switch); the one-line message when it is wrong.
