@@ -110,6 +110,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     RowPrinter printer(stdout, command.format, files ? RowFlush::Buffered : RowFlush::EachRow,
                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
     results.SetRowListener([&printer](const ResultRow& row) { printer.AddResultRow(row); });
+    results.SetRowsKept(false);
 
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
