@@ -44,5 +44,19 @@ echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
 "$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
 
 echo
+echo "== tolvane-cli files with a folder scan vs ripgrep (default threads), 1,000 MB tree, best of 3 =="
+tree=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-tree-XXXXXX")
+trap 'rm -rf "$tree"' EXIT
+echo "Generating $tree ..."
+python3 "$shared/make_corpus.py" tree "$tree" --mb 1000
+"$here/compare-tree-with-rg.sh" "$build/src/app/tolvane-cli" "$tree" 3
+rm -rf "$tree"
+
+echo
+echo "== Peak memory of tolvane-cli files --include-binary over one 4 GB file =="
+"$here/file-memory.sh" "$build/src/app/tolvane-cli" "$corpus" 4 ||
+    echo "(the peak resident set reached 64 MB)"
+
+echo
 echo "== Crawl of a generated site from nginx on 127.0.0.1: tolvane-cli site vs wget, httrack, Scrapy =="
 "$here/crawl/run-crawl-bench.sh" "$build"

@@ -68,16 +68,6 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
     return std::nullopt;
 }
 
-CliCommand ParseFiles(const std::vector<std::string>& arguments) {
-    FilesCommand command;
-    OptionTarget target{&command.format, &command.includeBinary, nullptr, &command.outputFile};
-    std::vector<OptionUse> uses;
-    if (auto error = ReadArguments(arguments, OptionScope::Files, target, command.paths, uses))
-        return *error;
-    if (command.paths.empty()) return UsageError{"files needs at least one PATH"};
-    return command;
-}
-
 CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) {
     CrawlCommand command;
     command.options = DefaultSearchOptions();
@@ -85,12 +75,19 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     command.options.activeTab = tab;
     // The command line sends no browser identity unless asked to.
     command.options.settings.agent.clear();
-    OptionTarget target{&command.format, nullptr, &command, &command.outputFile};
+    OptionTarget target{&command.format, &command, &command.outputFile};
     std::vector<std::string> targets;
-    const OptionScope scope =
-        tab == SearchTab::Keywords ? OptionScope::Keywords : OptionScope::Crawl;
+    const OptionScope scope = tab == SearchTab::Keywords ? OptionScope::Keywords
+                              : tab == SearchTab::Files  ? OptionScope::Files
+                                                         : OptionScope::Crawl;
     if (auto error = ReadArguments(arguments, scope, target, targets, command.optionUses))
         return *error;
+    if (tab == SearchTab::Files) {
+        if (targets.empty() && command.options.files.location.empty())
+            return UsageError{"files needs a PATH or --folder"};
+        command.options.files.fileList = std::move(targets);
+        return command;
+    }
     if (tab == SearchTab::Keywords) {
         if (!targets.empty()) {
             return UsageError{"keywords takes no operand ('" + targets[0] +
@@ -111,7 +108,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return UsageError{"no command given"};
     const std::string& command = arguments[0];
     if (command == "--help" || command == "-h" || command == "help") return HelpCommand{};
-    if (command == "files") return ParseFiles(arguments);
+    if (command == "files") return ParseCrawl(arguments, SearchTab::Files);
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
     if (command == "keywords") return ParseCrawl(arguments, SearchTab::Keywords);

@@ -13,14 +13,6 @@ namespace tolvane::cli {
 // Line by Line".
 enum class OutputFormat { Csv, Lines, Comma, Rows };
 
-// `tolvane-cli files PATH...`
-struct FilesCommand {
-    std::vector<std::string> paths;
-    bool includeBinary = false;
-    OutputFormat format = OutputFormat::Csv;
-    std::string outputFile;  // --output: the file the export goes to at the end; empty: stdout
-};
-
 struct CliOption;
 
 // An option as the command line gave it, kept to be applied again over the saved settings.
@@ -29,8 +21,9 @@ struct OptionUse {
     std::string value;
 };
 
-// `tolvane-cli site URL`, `tolvane-cli list FILE` and `tolvane-cli keywords`: a crawl with the
-// window's options.
+// `tolvane-cli site URL`, `tolvane-cli list FILE`, `tolvane-cli keywords` and `tolvane-cli files
+// PATH...`: a search with the window's options. The files command's PATHs are the first lines of
+// its file list; its folder scan adds the rest when the search starts.
 struct CrawlCommand {
     SearchTab tab = SearchTab::Site;
     std::string target;  // the starting address, or the file of addresses; empty for keywords
@@ -65,8 +58,7 @@ struct UsageError {
     std::string message;
 };
 
-using CliCommand =
-    std::variant<FilesCommand, CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
+using CliCommand = std::variant<CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
 

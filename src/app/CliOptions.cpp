@@ -54,6 +54,7 @@ std::string RangeText(SettingKey key) {
 
 std::string DefaultDescription(SettingKey key) {
     const SettingDefinition& setting = Setting(key);
+    if (setting.kind == SettingKind::Text) return "\"" + std::string(setting.defaultText) + "\"";
     if (setting.kind != SettingKind::Choice) return std::to_string(setting.defaultNumber);
     if (HasNoLimitItem(key) && setting.defaultNumber == 0) return "all";
     return std::to_string(setting.defaultNumber - DepthOffset(key));
@@ -155,6 +156,14 @@ Result ApplyTimeout(const CliOption& option, const std::string& value, OptionTar
     return std::nullopt;
 }
 
+Result ApplyMaxKb(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> kilobytes = RangedValue(option, value);
+    if (!kilobytes) return BadValue(option, value, RangeText(*option.setting));
+    Options(target).files.skipLargeFiles = true;
+    Options(target).files.sizeLimitKb = *kilobytes;
+    return std::nullopt;
+}
+
 Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
@@ -192,9 +201,33 @@ const CliOption kOptionTable[] = {
      "up to its first zero byte, so images and programs yield nothing",
      SettingKey::CheckBox14, kFiles,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         *t.includeBinary = true;
+         Options(t).files.skipBinaryFiles = false;
          return std::nullopt;
      }},
+    {"--folder", "\"DIR;...\"",
+     "also scan the files a folder scan finds in these folders,\n"
+     "after the PATHs given",
+     SettingKey::Edit9, kFiles,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).files.location = v;
+         return std::nullopt;
+     }},
+    {"--mask", "\"MASK;...\"", "the folder scan takes files whose names match a mask ({default})",
+     SettingKey::Edit18, kFiles,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         Options(t).files.fileType = v;
+         return std::nullopt;
+     }},
+    {"--subfolders", "", "the folder scan also goes through the subfolders", SettingKey::CheckBox12,
+     kFiles,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Options(t).files.includeSubfolders = true;
+         return std::nullopt;
+     }},
+    {"--max-kb", "N",
+     "the folder scan skips files larger than N x 1000 bytes\n({range}, {default} without the "
+     "option)",
+     SettingKey::SpinEdit4, kFiles, ApplyMaxKb},
     {"--format", "FORMAT",
      "the form of the results, as the \"Save\" menu writes them:\n"
      "csv: a line of the results CSV file per address (default);\n"
@@ -442,41 +475,35 @@ const CliOption* FindCliOption(std::string_view name, OptionScope command) {
 
 void ApplyOptionUses(CrawlCommand& command) {
     const std::vector<OptionUse> uses = command.optionUses;
-    OptionTarget target{&command.format, nullptr, &command, &command.outputFile};
+    OptionTarget target{&command.format, &command, &command.outputFile};
     // Each value was checked when the command line was read.
     for (const OptionUse& use : uses)
         use.option->apply(*use.option, use.value, target);
 }
 
 std::string CliUsage() {
-    std::string filesOptions;
-    for (const CliOption& option : kCliOptions) {
-        if (!InScope(option, OptionScope::Files)) continue;
-        filesOptions += " [" + std::string(option.name);
-        if (!option.valueName.empty()) filesOptions += " " + FillIn(option.valueName, option);
-        filesOptions += "]";
-    }
-    std::string usage = "Usage: tolvane-cli files" + filesOptions +
-                        " PATH...\n"
-                        "       tolvane-cli site [OPTIONS] URL\n"
-                        "       tolvane-cli list [OPTIONS] FILE\n"
-                        "       tolvane-cli keywords [OPTIONS]\n"
-                        "       tolvane-cli settings\n"
-                        "       tolvane-cli --help\n"
-                        "\n"
-                        "  files PATH...            scan the named files for e-mail addresses, "
-                        "one after another\n"
-                        "  site URL                 crawl a web site from its starting address\n"
-                        "  list FILE                crawl from the addresses in FILE, one per "
-                        "line\n"
-                        "  keywords                 crawl the result pages a search engine gives "
-                        "for the\n"
-                        "                           keywords, and the pages they link to\n"
-                        "  settings                 print the settings the window saved as it "
-                        "would load them,\n"
-                        "                           one key=value line each (never a password)\n"
-                        "\n"
-                        "Options of files:\n";
+    std::string usage =
+        "Usage: tolvane-cli files [OPTIONS] [PATH...]\n"
+        "       tolvane-cli site [OPTIONS] URL\n"
+        "       tolvane-cli list [OPTIONS] FILE\n"
+        "       tolvane-cli keywords [OPTIONS]\n"
+        "       tolvane-cli settings\n"
+        "       tolvane-cli --help\n"
+        "\n"
+        "  files PATH...            scan the named files for e-mail addresses, "
+        "one after another,\n"
+        "                           then the files the folder scan finds\n"
+        "  site URL                 crawl a web site from its starting address\n"
+        "  list FILE                crawl from the addresses in FILE, one per "
+        "line\n"
+        "  keywords                 crawl the result pages a search engine gives "
+        "for the\n"
+        "                           keywords, and the pages they link to\n"
+        "  settings                 print the settings the window saved as it "
+        "would load them,\n"
+        "                           one key=value line each (never a password)\n"
+        "\n"
+        "Options of files:\n";
     for (const CliOption& option : kCliOptions) {
         if (InScope(option, OptionScope::Files)) usage += OptionLines(option);
     }

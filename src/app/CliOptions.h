@@ -15,12 +15,10 @@ namespace tolvane::cli {
 // options to keywords alone. A command is looked up as Files, Crawl (site and list) or Keywords.
 enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl, Keywords };
 
-// Where an option's value goes: the output format and file of any command, the files command's
-// switch, or a crawl command.
+// Where an option's value goes: the output format and file, or the command's other parts.
 struct OptionTarget {
     OutputFormat* format = nullptr;
-    bool* includeBinary = nullptr;  // files only
-    CrawlCommand* crawl = nullptr;  // site, list and keywords only
+    CrawlCommand* crawl = nullptr;
     std::string* outputFile = nullptr;
 };
 

@@ -30,7 +30,9 @@ void CliView::ShowFailure(const std::string& message) {
     ShowNotice(message);
 }
 
-void CliView::SetStatusText(StatusPanel, const std::string&) {
+void CliView::SetStatusText(StatusPanel panel, const std::string& text) {
+    if (panel == StatusPanel::Location && onLocation_) onLocation_();
+    if (panel == StatusPanel::Pages) progressText_ = text;
     PrintStatus(StatusPace::Throttled);
 }
 
@@ -40,8 +42,13 @@ void CliView::PrintStatus(StatusPace pace) {
     if (pace == StatusPace::Throttled && now - lastStatus_ < kStatusInterval) return;
     lastStatus_ = now;
     CrawlCounts counts = counts_();
-    std::fprintf(statusStream_, "\rPages: %zu  Queued: %zu  Busy: %d  E-mails: %zu\033[K",
-                 counts.pages, counts.queued, counts.busy, counts.emails);
+    if (options_.activeTab == SearchTab::Files) {
+        std::fprintf(statusStream_, "\r%s  E-mails: %zu\033[K", progressText_.c_str(),
+                     counts.emails);
+    } else {
+        std::fprintf(statusStream_, "\rPages: %zu  Queued: %zu  Busy: %d  E-mails: %zu\033[K",
+                     counts.pages, counts.queued, counts.busy, counts.emails);
+    }
     std::fflush(statusStream_);
     statusShown_ = true;
 }

@@ -28,6 +28,8 @@ class CliView : public SearchView {
 
     void SetCountsSource(std::function<CrawlCounts()> counts) { counts_ = std::move(counts); }
     void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
+    // Called when the search moves on to another page or file, before that one's rows come.
+    void SetOnLocation(std::function<void()> onLocation) { onLocation_ = std::move(onLocation); }
     const std::vector<std::string>& Warnings() const { return warnings_; }
     // Whether the search had to end because it could not go on.
     bool Failed() const { return failed_; }
@@ -62,6 +64,9 @@ class CliView : public SearchView {
     std::vector<std::string> warnings_;
     std::function<CrawlCounts()> counts_;
     std::function<void()> onFinished_;
+    std::function<void()> onLocation_;
+    // The third panel's text: "Files: " and the line of the file list in a file search.
+    std::string progressText_;
     std::chrono::steady_clock::time_point lastStatus_{};
     bool statusShown_ = false;
     bool failed_ = false;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "app/CliView.h"
@@ -16,6 +18,8 @@
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
 #include "results/ResultList.h"
+#include "sources/FileScan.h"
+#include "sources/FolderScan.h"
 #include "storage/DataFolders.h"
 
 namespace tolvane::cli {
@@ -24,6 +28,39 @@ namespace {
 
 // The exit code of a process that a signal ended, as shells report it.
 constexpr int kSignalExitBase = 128;
+// How often a folder scan lets the event loop hear of a stop signal.
+constexpr auto kScanEventInterval = std::chrono::milliseconds(20);
+
+// Names on stderr each PATH of a files command that names no file; the search passes over
+// them in silence, as the window does.
+void ReportMissingFiles(const std::vector<std::string>& paths) {
+    FileChunkReader reader;
+    for (const std::string& path : paths) {
+        if (!reader.Open(path, true))
+            std::fprintf(stderr, "tolvane-cli: no such file: %s\n", path.c_str());
+        reader.Close();
+    }
+}
+
+// Appends the files the folder scan finds to the file list, as the window's "Add files" of the
+// folder group does. The scan ends early once a stop signal has come (stopSignal not 0).
+void AddFolderFiles(FilesTabOptions& files, const int& stopSignal) {
+    if (files.location.empty()) return;
+    FolderScanCriteria criteria{files.fileType, files.location, files.includeSubfolders, {}};
+    if (files.skipLargeFiles) criteria.sizeLimit = SizeLimitBytes(files.sizeLimitKb);
+    auto lastEvents = std::chrono::steady_clock::now();
+    FolderScanHooks hooks;
+    hooks.fileFound = [&files](const std::string& path) { files.fileList.push_back(path); };
+    hooks.cancelRequested = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents >= kScanEventInterval) {
+            lastEvents = now;
+            QCoreApplication::processEvents();
+        }
+        return stopSignal != 0;
+    };
+    ScanFolders(criteria, hooks);
+}
 
 }  // namespace
 
@@ -44,6 +81,24 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     // else than socket events: at 30 downloads it carries half as many pages again per second.
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
+
+    int stopSignal = 0;
+    std::function<void()> stopSearch;  // set once the search exists
+    StopSignals stopOnSignal([&](int signalNumber) {
+        // Stop dispatching and abort the transfers in flight; what was found is printed already,
+        // or goes to the output file below.
+        stopSignal = signalNumber;
+        if (stopSearch) stopSearch();
+        QCoreApplication::exit();
+    });
+
+    const bool files = command.tab == SearchTab::Files;
+    if (files) {
+        ReportMissingFiles(command.options.files.fileList);
+        AddFolderFiles(command.options.files, stopSignal);
+        if (stopSignal != 0) return kSignalExitBase + stopSignal;
+    }
+
     CurlGlobal curl;
     if (!curl.Ready()) {
         std::fprintf(stderr, "tolvane-cli: the network library cannot start\n");
@@ -53,10 +108,15 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     QtTimerFactory timers;
     SteadyMillisecondClock clock;
     ResultList results;
-    ResultOutput output(stdout, command.format, std::move(command.outputFile), RowFlush::EachRow,
-                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact,
-                        &results);
+    // A crawl's rows go out one by one as its pages come in; a file search, which finds them
+    // much faster, gives out what a file gave before the next one is read.
+    // The search keeps no rows: the output prints each one and keeps a copy only when the end
+    // needs them (a comma separated line, an output file).
+    ResultOutput output(stdout, command.format, std::move(command.outputFile),
+                        files ? RowFlush::Buffered : RowFlush::EachRow,
+                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
+    results.SetRowsKept(false);
     const bool keywordSearch = command.tab == SearchTab::Keywords;
 
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
@@ -67,16 +127,11 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
                            results.FoundEmails().Count()};
     });
     view.SetOnFinished([] { QCoreApplication::quit(); });
-
-    int stopSignal = 0;
-    StopSignals stopOnSignal([&](int signalNumber) {
-        // Stop dispatching and abort the transfers in flight; what was found is printed already,
-        // or goes to the output file below.
-        stopSignal = signalNumber;
+    if (files) view.SetOnLocation([&output] { output.Flush(); });
+    stopSearch = [&engine, &view] {
         engine.PauseSearch();
         view.EndStatusLine();
-        QCoreApplication::exit();
-    });
+    };
 
     engine.StartSearch();
     if (!view.Warnings().empty()) {
@@ -95,7 +150,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (nothingToFetch) {
         std::fprintf(stderr, "tolvane-cli: the engine profile gives no result page to fetch\n");
     }
-    const bool noneFetched = stopSignal == 0 && engine.AnsweredRequests() == 0 && !nothingToFetch;
+    const bool noneFetched =
+        !files && stopSignal == 0 && engine.AnsweredRequests() == 0 && !nothingToFetch;
     // A search of which not one page could be fetched leaves an output file as it was.
     if (!noneFetched) {
         if (std::optional<std::string> failure = output.Finish()) {

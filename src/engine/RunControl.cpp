@@ -122,6 +122,8 @@ void SearchEngine::StartSearch() {
     if (!ValidateStart()) return;
     ConfigureSlots();
     if (!AskClearResults()) return;
+    // A stopped file run may still be finishing its file; the new search replaces it.
+    fileRun_.Abandon();
     autoSaveTick_ = clock_.NowTicks();
     ApplySlotLimits();
 
@@ -150,21 +152,22 @@ void SearchEngine::StartSearch() {
             rules_.limits.unlimited = options.list.depthItem == 0;
             SeedList(SeedStep::Start);
             break;
-        case SearchTab::Files:
-            // The local file search runs elsewhere; the web engine has nothing to fetch.
-            nothingToFetch = true;
-            break;
         default:
             break;
     }
     finishCount_ = 0;
     view_.SetRunState(RunState::Running);
     if (nothingToFetch) FinishSearch();
+    if (options.activeTab == SearchTab::Files) RunFileSearch();
 }
 
 void SearchEngine::PauseSearch() {
     view_.SetRunState(RunState::Paused);
-    if (mode_ != SearchMode::FileSearch) pool_.PauseSlots();
+    if (mode_ != SearchMode::FileSearch) {
+        pool_.PauseSlots();
+    } else {
+        fileRun_.RequestStop();
+    }
 }
 
 void SearchEngine::ContinueSearch() {
@@ -181,6 +184,13 @@ void SearchEngine::ContinueSearch() {
             SeedList(SeedStep::Resume);
             break;
         case SearchMode::FileSearch:
+            // Continue may come while the stopped run still reads its last file: that run
+            // ends here, counted like any end, and the list starts over.
+            if (fileRun_.Running()) {
+                fileRun_.Abandon();
+                ++finishCount_;
+            }
+            RunFileSearch();
             break;
     }
 }

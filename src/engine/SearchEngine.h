@@ -9,6 +9,7 @@
 #include "analysis/SearchMode.h"
 #include "analysis/links/LinkAdmission.h"
 #include "engine/EngineTime.h"
+#include "engine/FileRun.h"
 #include "engine/HttpClient.h"
 #include "engine/PageCompleter.h"
 #include "engine/SearchView.h"
@@ -68,7 +69,9 @@ class SearchEngine : private HttpClientObserver {
     int FinishCount() const { return finishCount_; }
     std::uint32_t AutoSaveTick() const { return autoSaveTick_; }
     const std::vector<std::string>& RecentAddresses() const { return recentAddresses_; }
-    const PageContext& Context() const { return completer_.Context(); }
+    const PageContext& Context() const {
+        return mode_ == SearchMode::FileSearch ? fileRun_.Context() : completer_.Context();
+    }
     CrawlProgress Progress() const;
     // The queue and the visited addresses, for the diagnostic dumps.
     const LinkQueue& Queue() const { return pool_.Queue(); }
@@ -97,6 +100,9 @@ class SearchEngine : private HttpClientObserver {
     void CompleteSlot(FetchSlot& slot);
     void DispatchOrFinish();
     void FinishSearch();
+    void RunFileSearch();
+    // The end of a file run, which tells of its end only when it was not stopped.
+    void EndFileSearch(FileRun::Ending ending);
     void RememberStartingAddress(const std::string& address);
     // Seeding common to the three web modes.
     void Seed(SearchMode mode, SeedStep step, const std::vector<std::string>& addresses,
@@ -114,6 +120,7 @@ class SearchEngine : private HttpClientObserver {
     SortedStringList binaryExtensions_;
     SlotPool pool_;
     PageCompleter completer_;
+    FileRun fileRun_;
 
     SearchMode mode_ = SearchMode::SiteSearch;
     AdmissionRules rules_;

@@ -5,8 +5,12 @@
 namespace tolvane {
 
 void ResultList::AddResultRow(ResultRow row) {
-    rows_.push_back(std::move(row));
     resultsSaved_ = false;
+    if (!rowsKept_) {
+        if (rowListener_) rowListener_(row);
+        return;
+    }
+    rows_.push_back(std::move(row));
     if (rowListener_) rowListener_(rows_.back());
 }
 

@@ -38,12 +38,17 @@ class ResultList : public ResultSink {
 
     // Called after each new row, e.g. to show it or print it at once.
     void SetRowListener(RowListener listener) { rowListener_ = std::move(listener); }
+    // Whether new rows stay in the list. A program that only passes each row on to its listener
+    // (the command line prints it at once) keeps none, so that its memory does not grow with a
+    // million results; the memory of reported addresses is kept either way.
+    void SetRowsKept(bool kept) { rowsKept_ = kept; }
 
   private:
     std::vector<ResultRow> rows_;
     FoldedStringSet foundEmails_;
     ResultColumn sortColumn_ = ResultColumn::Email;
     bool resultsSaved_ = false;
+    bool rowsKept_ = true;
     RowListener rowListener_;
 };
 

@@ -6,59 +6,69 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace tolvane {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 256 * 1024;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Feeds the file's bytes to the harvester, up to the first zero byte when skipBinary is set.
-// A read error ends the content where it happened.
-void FeedFileContent(int fd, bool skipBinary, EmailHarvester& harvester) {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> buffer(kChunkSize);
-    for (;;) {
-        ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
-        if (skipBinary) {
-            if (const void* zero = std::memchr(chunk.data(), '\0', chunk.size())) {
-                harvester.FeedFile(chunk.substr(0, static_cast<const char*>(zero) - chunk.data()));
-                return;
-            }
-        }
-        harvester.FeedFile(chunk);
-    }
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
 
+bool FileChunkReader::Open(const std::string& path, bool skipBinary) {
+    Close();
+    skipBinary_ = skipBinary;
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer; a regular file reads
+    // the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return IsRegularFile(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    fd_ = fd;
+    return true;
+}
+
+std::string_view FileChunkReader::Next(std::span<char> buffer) {
+    while (fd_ >= 0) {
+        const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        if (skipBinary_) {
+            if (const void* zero = std::memchr(chunk.data(), '\0', chunk.size())) {
+                Close();
+                chunk = chunk.substr(0, static_cast<const char*>(zero) - chunk.data());
+            }
+        }
+        if (!chunk.empty()) return chunk;
+    }
+    Close();
+    return {};
+}
+
+void FileChunkReader::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 bool ScanFileForEmails(const std::string& path, bool skipBinary, PageContext& context,
                        EmailHarvester& harvester) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    FileChunkReader reader;
+    if (!reader.Open(path, skipBinary)) return false;
     context.title.clear();
     context.location = path;
-    FileDescriptor file(path);
-    if (file.Get() >= 0) FeedFileContent(file.Get(), skipBinary, harvester);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(FileChunkReader::kChunkSize);
+    const std::span<char> span(buffer.get(), FileChunkReader::kChunkSize);
+    for (std::string_view chunk = reader.Next(span); !chunk.empty(); chunk = reader.Next(span))
+        harvester.FeedFile(chunk);
     harvester.EndFile();
     return true;
 }

@@ -10,18 +10,38 @@ namespace {
 TEST(ParseCliArguments, ReadsFilesCommand) {
     auto command =
         ParseCliArguments({"files", "a.txt", "--include-binary", "--format", "lines", "b"});
-    auto* files = std::get_if<FilesCommand>(&command);
+    auto* files = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(files);
-    EXPECT_EQ(files->paths, (std::vector<std::string>{"a.txt", "b"}));
-    EXPECT_TRUE(files->includeBinary);
+    EXPECT_EQ(files->tab, SearchTab::Files);
+    EXPECT_EQ(files->options.activeTab, SearchTab::Files);
+    EXPECT_EQ(files->options.files.fileList, (std::vector<std::string>{"a.txt", "b"}));
+    EXPECT_FALSE(files->options.files.skipBinaryFiles);
     EXPECT_EQ(files->format, OutputFormat::Lines);
+    // The folder scan's settings stay as a new installation has them.
+    EXPECT_EQ(files->options.files.fileType, "*.txt");
+    EXPECT_TRUE(files->options.files.skipLargeFiles);
+    EXPECT_EQ(files->options.files.sizeLimitKb, 3000);
+    EXPECT_FALSE(files->options.files.includeSubfolders);
 
     command = ParseCliArguments({"files", "--format=csv", "--", "--odd-name"});
-    files = std::get_if<FilesCommand>(&command);
+    files = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(files);
-    EXPECT_EQ(files->paths, (std::vector<std::string>{"--odd-name"}));
-    EXPECT_FALSE(files->includeBinary);
+    EXPECT_EQ(files->options.files.fileList, (std::vector<std::string>{"--odd-name"}));
+    EXPECT_TRUE(files->options.files.skipBinaryFiles);
     EXPECT_EQ(files->format, OutputFormat::Csv);
+}
+
+TEST(ParseCliArguments, ReadsTheFolderScanOfTheFilesCommand) {
+    auto command = ParseCliArguments(
+        {"files", "--folder", "/a;/b", "--mask=*.c;*.h", "--subfolders", "--max-kb", "10000000"});
+    auto* files = std::get_if<CrawlCommand>(&command);
+    ASSERT_TRUE(files);
+    EXPECT_TRUE(files->options.files.fileList.empty()) << "a folder needs no PATH";
+    EXPECT_EQ(files->options.files.location, "/a;/b");
+    EXPECT_EQ(files->options.files.fileType, "*.c;*.h");
+    EXPECT_TRUE(files->options.files.includeSubfolders);
+    EXPECT_TRUE(files->options.files.skipLargeFiles);
+    EXPECT_EQ(files->options.files.sizeLimitKb, 10000000);
 }
 
 TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
@@ -34,7 +54,12 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"files", "a", "--recursive"}, "'--recursive'"},
         {{"files", "--format", "xml", "a"}, "'xml'"},
         {{"files", "--format"}, "--format"},
-        {{"files"}, "PATH"},
+        {{"files"}, "files needs a PATH or --folder"},
+        {{"files", "--max-kb", "4", "a"}, "5..10000000"},
+        {{"files", "--max-kb", "10000001", "a"}, "5..10000000"},
+        {{"files", "--subfolders=yes", "a"}, "'--subfolders=yes'"},
+        {{"files", "--folder"}, "--folder needs a value"},
+        {{"site", "--folder", "/a", "http://a/"}, "'--folder'"},
         {{"crawl", "x"}, "'crawl'"},
         {{"site"}, "exactly one URL"},
         {{"site", "http://a/", "http://b/"}, "exactly one URL"},
@@ -172,7 +197,7 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
     EXPECT_EQ(defaults.format, OutputFormat::Csv);
     EXPECT_EQ(defaults.outputFile, "");
 
-    auto files = std::get<FilesCommand>(
+    auto files = std::get<CrawlCommand>(
         ParseCliArguments({"files", "--format", "comma", "--output=out.txt", "a"}));
     EXPECT_EQ(files.format, OutputFormat::Comma);
     EXPECT_EQ(files.outputFile, "out.txt");
@@ -228,9 +253,7 @@ TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
 
 TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
     const std::string usage = CliUsage();
-    EXPECT_TRUE(usage.starts_with(
-        "Usage: tolvane-cli files [--include-binary] [--format FORMAT] [--output FILE] "
-        "PATH...\n"));
+    EXPECT_TRUE(usage.starts_with("Usage: tolvane-cli files [OPTIONS] [PATH...]\n"));
     for (const CliOption& option : kCliOptions)
         EXPECT_NE(usage.find("\n  " + std::string(option.name) + " "), std::string::npos)
             << option.name;
@@ -243,7 +266,10 @@ TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
           "  --external-depth 0..10   searching depth for external links (0)\n",
           "  --threads 1..30          simultaneous downloads (10)\n",
           "  --timeout 5..300         seconds before a download is abandoned (60)\n",
-          "skip links longer than N characters (20..9000)\n"}) {
+          "skip links longer than N characters (20..9000)\n",
+          "  --mask \"MASK;...\"        the folder scan takes files whose names match a mask "
+          "(\"*.txt\")\n",
+          "(5..10000000, 3000 without the option)\n"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }
 }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "app/CliRunner.h"
+#include "storage/TempFolder.h"
 
 namespace {
 
 using tolvane::testing::CliRun;
 using tolvane::testing::RunCli;
+using tolvane::testing::TempFolder;
+using tolvane::testing::WriteTestFile;
 
 TEST(CliFiles, PrintsNewAddressesAsCsvInOrderOfDiscovery) {
     CliRun run = RunCli("files contacts.txt more.txt 'image with space.bin'");
@@ -51,6 +57,84 @@ TEST(CliFiles, MissingFileIsNamedAndTheRestIsScanned) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("no such file: nothing-here.txt"), std::string::npos);
     EXPECT_NE(run.out.find("bob@mail.example.org,,more.txt,,\r\n"), std::string::npos);
+}
+
+// A small tree for the folder scan; Root() ends with "/".
+class CliFolderScan : public ::testing::Test {
+  protected:
+    CliFolderScan() {
+        Write("a.txt", "first@tree.org");
+        Write("b.html", "<p>second@tree.org</p>");
+        Write("skip.log", "not@tree.org");
+        Write(".hidden.txt", "hidden@tree.org");
+        Write("sub/c.txt", "third@tree.org first@tree.org");
+        Write("sub/deeper/d.htm", "fourth@tree.org");
+        // 5000 and 5001 bytes: the edge of --max-kb 5.
+        Write("size/edge.txt", "edge@tree.org" + std::string(5000 - 13, ' '));
+        Write("size/over.txt", "over@tree.org" + std::string(5001 - 13, ' '));
+        // 3,000,001 bytes, past the default limit; sparse, so it costs no disk.
+        Write("large/big.txt", "big@tree.org ");
+        EXPECT_EQ(::truncate((root.Path() / "large/big.txt").c_str(), 3'000'001), 0);
+    }
+    void Write(const std::string& relative, const std::string& bytes) {
+        std::filesystem::create_directories((root.Path() / relative).parent_path());
+        WriteTestFile(root.Path() / relative, bytes);
+    }
+    std::string Root() const { return root.Path().string() + "/"; }
+
+    TempFolder root;
+};
+
+TEST_F(CliFolderScan, ScannedFilesFollowThePathsGivenInTheScansOrder) {
+    CliRun run =
+        RunCli("files more.txt --folder '" + Root() + "' --mask '*.txt;*.html' --subfolders");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "bob@mail.example.org,,more.txt,,\r\n"
+              "new@other.net,,more.txt,,\r\n"
+              "first@tree.org,," +
+                  Root() +
+                  "a.txt,,\r\n"
+                  "second@tree.org,," +
+                  Root() +
+                  "b.html,,\r\n"
+                  "edge@tree.org,," +
+                  Root() +
+                  "size/edge.txt,,\r\n"
+                  "over@tree.org,," +
+                  Root() +
+                  "size/over.txt,,\r\n"
+                  "third@tree.org,," +
+                  Root() + "sub/c.txt,,\r\n");
+}
+
+TEST_F(CliFolderScan, SizeLimitComesFromMaxKbOrTheDefault) {
+    struct Row {
+        std::string options;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"--folder '" + Root() + "size;" + Root() + "large' --max-kb 5", "edge@tree.org\r\n"},
+        {"--folder '" + Root() + "large'", ""},
+        {"--folder '" + Root() + "large' --max-kb 3001", "big@tree.org\r\n"},
+        {"--folder '" + Root() + "' --mask '*.htm' --subfolders", "fourth@tree.org\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options);
+        CliRun run = RunCli("files --format lines " + row.options + " contacts.txt");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out,
+                  "Jane.Doe@Example.COM\r\n"
+                  "sales@shop.example.dev\r\n"
+                  "bob@mail.example.org\r\n" +
+                      row.out);
+    }
+}
+
+TEST_F(CliFolderScan, NothingToScanIsRefusedWithTheWindowsMessage) {
+    CliRun run = RunCli("files --folder '" + Root() + "' --mask '*.none'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "tolvane-cli: List of files to search is empty!\n");
 }
 
 }  // namespace

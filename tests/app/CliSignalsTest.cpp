@@ -1,5 +1,5 @@
 // Rows reach a pipe while the crawl goes on, and SIGINT or SIGTERM end a crawl whose downloads
-// stall, at once and with the shell's exit codes.
+// stall, or a file search in the middle of a huge file, at once and with the shell's exit codes.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -141,6 +141,40 @@ TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {
     const std::string written = tolvane::testing::ReadTestFile(results);
     if (written != faqRows) {
         EXPECT_EQ(written, faqRows + "stalled@fixture.org,Slow," + root + "stall.html,,\r\n");
+    }
+}
+
+TEST(CliSignals, ASignalEndsAFileSearchInTheMiddleOfAHugeFile) {
+    struct Row {
+        int signalNumber;
+        int exitCode;
+    };
+    for (const Row& row : {Row{SIGINT, 130}, Row{SIGTERM, 143}}) {
+        char folder[] = "/tmp/tolvane-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string small = std::string(folder) + "/small.txt";
+        const std::string huge = std::string(folder) + "/huge.bin";
+        std::FILE* out = std::fopen(small.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("first@files.org", out);
+        std::fclose(out);
+        // 100 GB of zero bytes that take no disk; read whole, they would take minutes.
+        out = std::fopen(huge.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+        ASSERT_EQ(::truncate(huge.c_str(), 100'000'000'000), 0);
+
+        RunningCli cli({"files", "--include-binary", "--format", "lines", small, huge});
+        EXPECT_TRUE(cli.WaitForOutput("first@files.org\r\n", std::chrono::seconds(10)))
+            << "what a file gave is out before the next file is read";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto signalled = Clock::now();
+        ::kill(cli.Pid(), row.signalNumber);
+        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), row.exitCode) << row.signalNumber;
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+        ::unlink(small.c_str());
+        ::unlink(huge.c_str());
+        ::rmdir(folder);
     }
 }
 

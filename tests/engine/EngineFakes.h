@@ -117,8 +117,14 @@ class FakeNetwork : public HttpClientFactory {
 
 class FakeClock : public MillisecondClock {
   public:
-    std::uint32_t NowTicks() const override { return now; }
-    std::uint32_t now = 1000;
+    std::uint32_t NowTicks() const override {
+        const std::uint32_t ticks = now;
+        now += advancePerReading;
+        return ticks;
+    }
+    mutable std::uint32_t now = 1000;
+    // How far the clock moves each time it is read; 0 keeps it still.
+    std::uint32_t advancePerReading = 0;
 };
 
 class FakeTimer : public RepeatingTimer {

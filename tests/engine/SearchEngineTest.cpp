@@ -202,8 +202,10 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
 TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
     view.options.settings.timeoutSeconds = 5;
     engine.StartSearch();
-    ASSERT_EQ(timers.timers.size(), 1u);
+    // The stall check, and the file run's step timer, which a crawl leaves off.
+    ASSERT_EQ(timers.timers.size(), 2u);
     EXPECT_TRUE(timers.timers[0]->Active());
+    EXPECT_FALSE(timers.timers[1]->Active());
     auto& client = Fetching("http://site.org/");
     client.Receive("<a href='next.html'>n</a> early@site.org and then some");
     clock.now += 5000;

@@ -90,5 +90,21 @@ TEST(ClearResults, RemovesTheRowsAndForgetsTheReportedAddresses) {
     EXPECT_FALSE(results.FoundEmails().Contains("A@B.COM"));
 }
 
+TEST(SetRowsKept, RowsThatAreNotKeptStillReachTheListenerInOrder) {
+    ResultList results;
+    std::vector<std::string> heard;
+    results.SetRowListener([&heard](const ResultRow& row) { heard.push_back(row.email); });
+    results.SetRowsKept(false);
+    results.AddResultRow({"a@b.com", "T", "L", ""});
+    results.AddResultRow({"c@d.com", "T", "L", ""});
+    EXPECT_EQ(heard, (std::vector<std::string>{"a@b.com", "c@d.com"}));
+    EXPECT_EQ(results.RowCount(), 0U);
+    EXPECT_FALSE(results.ResultsSaved());
+    results.SetRowsKept(true);
+    results.AddResultRow({"e@f.com", "T", "L", ""});
+    EXPECT_EQ(results.RowCount(), 1U);
+    EXPECT_EQ(heard.size(), 3U);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,10 +108,37 @@ TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {
     EXPECT_TRUE(ScanBytes(wide, false).empty());
 }
 
-TEST(ScanFileForEmails, MissingFileIsReportedAsMissing) {
-    ScanOutcome outcome = ScanPath("/nonexistent/file.txt", true);
-    EXPECT_FALSE(outcome.exists);
-    EXPECT_TRUE(outcome.emails.empty());
+TEST(ScanFileForEmails, OnlyRegularFilesCountAsFiles) {
+    const fs::path pipe =
+        fs::temp_directory_path() / ("tolvane-pipe-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Opening the pipe must not wait for a writer.
+    for (const std::string& path : {std::string("/nonexistent/file.txt"),
+                                    fs::temp_directory_path().string(), pipe.string()}) {
+        SCOPED_TRACE(path);
+        ScanOutcome outcome = ScanPath(path, true);
+        EXPECT_FALSE(outcome.exists);
+        EXPECT_TRUE(outcome.emails.empty());
+    }
+    fs::remove(pipe);
+}
+
+TEST(FileChunkReader, GivesTheContentInChunksOfTheBufferAndEndsEmpty) {
+    TempFile file(std::string("0123456789\0tail", 15));
+    FileChunkReader reader;
+    char buffer[4];
+    for (const bool skipBinary : {true, false}) {
+        ASSERT_TRUE(reader.Open(file.Path(), skipBinary));
+        std::string content;
+        for (std::string_view chunk = reader.Next(buffer); !chunk.empty();
+             chunk = reader.Next(buffer)) {
+            EXPECT_LE(chunk.size(), sizeof buffer);
+            content += chunk;
+        }
+        EXPECT_EQ(content,
+                  skipBinary ? std::string("0123456789") : std::string("0123456789\0tail", 15));
+        EXPECT_TRUE(reader.Next(buffer).empty()) << "ended stays ended";
+    }
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ void EmailHarvester::EndFile() {
     ReportPendingFileAddresses();
 }
 
+void EmailHarvester::AbandonFile() {
+    fileScanner_.Reset();
+    pendingFileAddresses_.clear();
+}
+
 void EmailHarvester::ReportFileAddress(std::string_view address) {
     if (!HasKnownTld(address) || !EmailFiltersAccept(address)) return;
     const std::uint64_t hash = FoldedHash(address);

@@ -37,6 +37,8 @@ class EmailHarvester {
     // EndFile. Reports like ExtractEmails in FileSearch mode.
     void FeedFile(std::string_view chunk);
     void EndFile();
+    // Ends a file that is not read to its end: what its last chunk left unfinished is dropped.
+    void AbandonFile();
 
     // A mailto link met while the page is read; `afterPrefix` is the link text after "mailto:".
     void HandleMailtoLink(std::string_view afterPrefix, std::string_view caption);

@@ -18,6 +18,8 @@ class EmailStreamScanner {
     void Feed(std::string_view chunk);
     // Scans what is left; the scanner is then ready for another text.
     void Finish();
+    // Forgets the unfinished tail without scanning it, for a text that is not read to its end.
+    void Reset() { pending_.clear(); }
 
   private:
     void ScanSegment(std::string_view segment);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "analysis/PageContext.h"
+#include "analysis/email/EmailHarvester.h"
+#include "analysis/lists/SortedStringList.h"
+#include "engine/EngineTime.h"
+#include "engine/SearchView.h"
+#include "results/ResultList.h"
+#include "sources/FileScan.h"
+
+namespace tolvane {
+
+// The local file search: the lines of the file list read one after another, each file in
+// chunks, with every new accepted address reported at once. The run goes on in steps on a
+// timer, each step as long as a small time budget, so that the window stays responsive during
+// a file of gigabytes and many small files still go by quickly; a stop is heard between steps
+// and takes effect after the file in hand.
+class FileRun : private EmailFilterOptions {
+  public:
+    // Told when a run ends by itself: at the end of the list, or after a stop.
+    enum class Ending { Finished, Stopped };
+    using EndListener = std::function<void(Ending)>;
+
+    // How long one step may read before it gives the event loop its turn.
+    static constexpr std::uint32_t kStepBudgetMs = 15;
+
+    FileRun(SearchView& view, ResultList& results, const SortedStringList& tldList,
+            TimerFactory& timers, const MillisecondClock& clock, EndListener onEnded);
+
+    // Starts at the first line of the list; the number of lines is taken now.
+    void RunFileSearch();
+    // FileSearchStop: the run ends after the file in hand. Nothing happens without a run.
+    void RequestStop();
+    // Ends a run at once, the file in hand unfinished, without telling the end listener.
+    void Abandon();
+
+    bool Running() const { return running_; }
+    const PageContext& Context() const { return context_; }
+
+  private:
+    const EmailFilterSettings& CurrentEmailFilters() const override;
+    void Step();
+    // Reads the next chunk of the file in hand, or takes up the next line of the list; false
+    // when the run has ended.
+    bool Advance();
+    void OpenLine(std::size_t index);
+    void ShowEmailCount();
+    void EndRun();
+
+    SearchView& view_;
+    ResultList& results_;
+    const MillisecondClock& clock_;
+    EndListener onEnded_;
+    PageContext context_;
+    EmailHarvester harvester_;
+    FileChunkReader reader_;
+    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<RepeatingTimer> timer_;
+    std::size_t lineCount_ = 0;
+    std::size_t nextLine_ = 0;
+    std::size_t shownEmailCount_ = 0;
+    bool running_ = false;
+    bool fileInHand_ = false;
+    bool stopRequested_ = false;
+};
+
+}  // namespace tolvane
