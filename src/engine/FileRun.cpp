@@ -121,6 +121,7 @@ void FileRun::OpenLine(std::size_t index) {
     const std::string& path = files.fileList[index];
     if (!reader_.Open(path, files.skipBinaryFiles)) return;
     fileInHand_ = true;
+    if (beforeFileScan_) beforeFileScan_();
     context_.title.clear();
     context_.location = path;
     view_.SetStatusText(StatusPanel::Location, path);

@@ -39,6 +39,9 @@ class FileRun : private EmailFilterOptions {
     // Ends a run at once, the file in hand unfinished, without telling the end listener.
     void Abandon();
 
+    // Called before each file is scanned (auto-save).
+    void SetBeforeFileScan(std::function<void()> hook) { beforeFileScan_ = std::move(hook); }
+
     bool Running() const { return running_; }
     const PageContext& Context() const { return context_; }
 
@@ -56,6 +59,7 @@ class FileRun : private EmailFilterOptions {
     ResultList& results_;
     const MillisecondClock& clock_;
     EndListener onEnded_;
+    std::function<void()> beforeFileScan_;
     PageContext context_;
     EmailHarvester harvester_;
     FileChunkReader reader_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ class PageCompleter : private html::PageEventHandler,
                       SlotPool& pool);
 
     const PageContext& Context() const { return context_; }
+    // Called before each page's text is scanned for addresses (auto-save).
+    void SetBeforeEmailScan(std::function<void()> hook) { beforeEmailScan_ = std::move(hook); }
 
   private:
     void OnTitle(std::string_view title) override;
@@ -40,6 +43,7 @@ class PageCompleter : private html::PageEventHandler,
     const ContentFilterSettings& CurrentContentFilter() const override;
 
     SearchView& view_;
+    std::function<void()> beforeEmailScan_;
     ResultList& results_;
     const SortedStringList& binaryExtensions_;
     PageContext context_;

@@ -124,7 +124,7 @@ void SearchEngine::StartSearch() {
     if (!AskClearResults()) return;
     // A stopped file run may still be finishing its file; the new search replaces it.
     fileRun_.Abandon();
-    autoSaveTick_ = clock_.NowTicks();
+    autoSaver_.Restart();
     ApplySlotLimits();
 
     const SearchOptions& options = view_.Options();
