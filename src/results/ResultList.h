@@ -16,6 +16,7 @@ namespace tolvane {
 class ResultList : public ResultSink {
   public:
     using RowListener = std::function<void(const ResultRow& row)>;
+    using ClearListener = std::function<void()>;
 
     void AddResultRow(ResultRow row) override;
     // Removes every row and forgets every reported address, in one step.
@@ -38,6 +39,8 @@ class ResultList : public ResultSink {
 
     // Called after each new row, e.g. to show it or print it at once.
     void SetRowListener(RowListener listener) { rowListener_ = std::move(listener); }
+    // Called after the rows were cleared, e.g. to empty the table that shows them.
+    void SetClearListener(ClearListener listener) { clearListener_ = std::move(listener); }
 
   private:
     std::vector<ResultRow> rows_;
@@ -45,6 +48,7 @@ class ResultList : public ResultSink {
     ResultColumn sortColumn_ = ResultColumn::Email;
     bool resultsSaved_ = false;
     RowListener rowListener_;
+    ClearListener clearListener_;
 };
 
 }  // namespace tolvane

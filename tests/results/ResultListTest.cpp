@@ -90,5 +90,19 @@ TEST(ClearResults, RemovesTheRowsAndForgetsTheReportedAddresses) {
     EXPECT_FALSE(results.FoundEmails().Contains("A@B.COM"));
 }
 
+TEST(ClearResults, TellsItsListenerOnceTheRowsAreGone) {
+    ResultList results;
+    results.AddResultRow({"a@b.com", "T", "L", ""});
+    std::size_t rowsSeen = 99;
+    int calls = 0;
+    results.SetClearListener([&] {
+        rowsSeen = results.RowCount();
+        ++calls;
+    });
+    results.ClearResults();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rowsSeen, 0U);
+}
+
 }  // namespace
 }  // namespace tolvane
