@@ -2,6 +2,8 @@
 
 #include <QMenu>
 #include <QStatusBar>
+#include <fstream>
+#include <iterator>
 
 #include "WindowHarness.h"
 #include "results/ResultExport.h"
@@ -100,6 +102,39 @@ TEST(MainWindow, LinkLabelTurnsRedUnderTheMouseAndNavyAgainWhenItLeaves) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&about, &leave);
     EXPECT_EQ(about.palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
+}
+
+TEST(SaveMenu, EachEntryAsksForAFileOfItsKindAndWritesItsExport) {
+    WindowHarness harness;
+    harness.Open();
+    ResultList& results = harness.window->Results();
+    results.AddResultRow({"a@example.org", "Home, page", "http://example.org/", "Mail us"});
+    results.AddResultRow({"b@example.org", "", "http://example.org/b", ""});
+    const QList<QAction*> actions = harness.Find<QMenu>("SaveMenu").actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(kSaveMenu.size()));
+    TempFolder folder;
+    for (std::size_t i = 0; i < kSaveMenu.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::filesystem::path file = folder.Path() / ("export" + std::to_string(i));
+        harness.dialogs.fileName = QString::fromStdString(file.string());
+        results.SetResultsSaved(false);
+        actions[static_cast<qsizetype>(i)]->trigger();
+        const std::string_view filter = kSaveMenu[i].dialog == SaveDialogKind::Csv
+                                            ? kCsvSaveDialog.filter
+                                            : kTextSaveDialog.filter;
+        EXPECT_EQ(harness.dialogs.filters.back(),
+                  QString::fromLatin1(filter.data(), static_cast<qsizetype>(filter.size())));
+        std::ifstream in(file, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(written, ResultExportText(results, kSaveMenu[i].format));
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(results.ResultsSaved());
+    }
+    // A cancelled dialog writes nothing and leaves the rows unsaved.
+    harness.dialogs.fileName.clear();
+    results.SetResultsSaved(false);
+    actions[0]->trigger();
+    EXPECT_FALSE(results.ResultsSaved());
 }
 
 }  // namespace
