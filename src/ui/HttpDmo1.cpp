@@ -108,8 +108,8 @@ void Tform1::BuildPages() {
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     tabs_->setFixedHeight(kTabHeight);
-    // All eight captions fit beside the "About" link.
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+    // Narrow tabs, so that the captions fit beside the "About" link.
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
     tabs_->setIconSize(QSize(14, 14));
     site_ = new SitePage(nullptr);
     keywords_ = new KeywordsPage(nullptr);

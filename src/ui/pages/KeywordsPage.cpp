@@ -27,7 +27,7 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     }
     // The site field's label goes on with an example.
     auto* siteLabel = static_cast<QLabel*>(wordsGrid->itemAtPosition(row - 1, 0)->widget());
-    siteLabel->setText(siteLabel->text() + QStringLiteral(" (e.g. example.com)"));
+    siteLabel->setText(siteLabel->text() + QStringLiteral(" (e.g. site.com)"));
     wordsGrid->setColumnStretch(1, 1);
     left->addWidget(words);
 
