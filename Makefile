@@ -27,16 +27,16 @@ package-deps: deps
 	@scripts/install-deps.sh packages-package.txt
 
 $(BUILD_DIR)/build.ninja: | deps
-	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON
+	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON -DTOLVANE_GUI=ON
 
 configure: deps $(BUILD_DIR)/build.ninja
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 
-# Until the window exists, this shows the command-line program's help.
+# Starts the window program.
 run: build
-	$(BUILD_DIR)/src/app/tolvane-cli --help
+	$(BUILD_DIR)/src/app/tolvane
 
 # Every test, headless: first the GUI-free libraries under AddressSanitizer and UBSan, then the
 # normal build, whose CTest summary ends the output.

@@ -17,6 +17,7 @@ void ResultList::AddResultRow(ResultRow row) {
 void ResultList::ClearResults() {
     rows_.clear();
     foundEmails_.Clear();
+    if (clearListener_) clearListener_();
 }
 
 void ResultList::SortResults(ResultColumn column) {

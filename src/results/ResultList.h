@@ -16,6 +16,7 @@ namespace tolvane {
 class ResultList : public ResultSink {
   public:
     using RowListener = std::function<void(const ResultRow& row)>;
+    using ClearListener = std::function<void()>;
 
     void AddResultRow(ResultRow row) override;
     // Removes every row and forgets every reported address, in one step.
@@ -42,6 +43,8 @@ class ResultList : public ResultSink {
     // (the command line prints it at once) keeps none, so that its memory does not grow with a
     // million results; the memory of reported addresses is kept either way.
     void SetRowsKept(bool kept) { rowsKept_ = kept; }
+    // Called after the rows were cleared, e.g. to empty the table that shows them.
+    void SetClearListener(ClearListener listener) { clearListener_ = std::move(listener); }
 
   private:
     std::vector<ResultRow> rows_;
@@ -50,6 +53,7 @@ class ResultList : public ResultSink {
     bool resultsSaved_ = false;
     bool rowsKept_ = true;
     RowListener rowListener_;
+    ClearListener clearListener_;
 };
 
 }  // namespace tolvane

@@ -111,6 +111,8 @@ struct SettingDefinition {
     std::string_view caption;
     // The unit shown after a number field.
     std::string_view unit;
+    // The tip the window shows when the mouse rests on the field; empty when it has none.
+    std::string_view hint;
     std::span<const std::string_view> items;  // fixed choice items
     ChoiceItems itemSource = ChoiceItems::Fixed;
     // An editable drop-down also takes typed text, which is no item (index -1).
@@ -222,6 +224,11 @@ constexpr SettingDefinition Editable(SettingDefinition row) {
     return row;
 }
 
+constexpr SettingDefinition Hinted(SettingDefinition row, std::string_view hint) {
+    row.hint = hint;
+    return row;
+}
+
 }  // namespace settings_rows
 
 // The settings, one row per SettingKey in its order. Every default and range of the program
@@ -231,6 +238,7 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
     using settings_rows::Choice;
     using settings_rows::Editable;
     using settings_rows::Flag;
+    using settings_rows::Hinted;
     using settings_rows::Number;
     using settings_rows::Radio;
     using settings_rows::Secret;
@@ -244,6 +252,7 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
     constexpr auto kOnNewSearch = RadioGroup::OnNewSearch;
     constexpr std::string_view kAllWordsSwitch = "All words (checked)    Any (unchecked)";
     constexpr std::string_view kUseUrlFilter = "Use URL filter from \"Search on site\" page";
+    constexpr std::string_view kDepthHint = "Set how deep to search for E-mails";
 
     SettingDefinition startingUrl =
         Editable(Choice(ComboBox4, "ComboBox4", kSite, -1, "Starting URL:", {}));
@@ -254,10 +263,14 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Text(Edit11, "Edit11", kSite, "", "URL must not contain:"),
         Flag(CheckBox4, "CheckBox4", kSite, false, kAllWordsSwitch),
         Flag(CheckBox5, "CheckBox5", kSite, false, kAllWordsSwitch),
-        Choice(ComboBox2, "ComboBox2", kSite, 0, "Searching depth:", kLongDepthItems),
-        Flag(CheckBox7, "CheckBox7", kSite, false, "Process external links"),
-        Choice(ComboBox5, "ComboBox5", kSite, 0,
-               "Searching depth for external links:", kShortDepthItems),
+        Hinted(Choice(ComboBox2, "ComboBox2", kSite, 0, "Searching depth:", kLongDepthItems),
+               kDepthHint),
+        Hinted(Flag(CheckBox7, "CheckBox7", kSite, false, "Process external links"),
+               "To process all links,not only the ones which belongs to URL entered.(Can be time "
+               "consuming)"),
+        Hinted(Choice(ComboBox5, "ComboBox5", kSite, 0,
+                      "Searching depth for external links:", kShortDepthItems),
+               "Set how deep to search for E-mails on external sites"),
         startingUrl,
 
         Text(Edit1, "Edit1", kKeywords, "", "with all of the words"),
@@ -265,12 +278,16 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Text(Edit3, "Edit3", kKeywords, "", "without the words"),
         Text(Edit5, "Edit5", kKeywords, "", "with any of the words"),
         Text(Edit8, "Edit8", kKeywords, "", "Only return results from this site"),
-        Choice(ComboBox6, "ComboBox6", kKeywords, 4, "", kSearchEngineItems),
-        Choice(ComboBox8, "ComboBox8", kKeywords, 0, "Pages:", kResultPageItems),
-        Choice(ComboBox7, "ComboBox7", kKeywords, 0, "Searching depth:", kShortDepthItems),
+        Hinted(Choice(ComboBox6, "ComboBox6", kKeywords, 4, "", kSearchEngineItems),
+               "Which search engine to use for retrieving pages with keywords specified"),
+        Hinted(Choice(ComboBox8, "ComboBox8", kKeywords, 0, "Pages:", kResultPageItems),
+               "How many pages to retrieve (approx.)"),
+        Hinted(Choice(ComboBox7, "ComboBox7", kKeywords, 0, "Searching depth:", kShortDepthItems),
+               kDepthHint),
         Flag(CheckBox9, "CheckBox9", kKeywords, false, kUseUrlFilter),
 
-        Choice(ComboBox3, "ComboBox3", kList, 1, "Searching depth:", kLongDepthItems),
+        Hinted(Choice(ComboBox3, "ComboBox3", kList, 1, "Searching depth:", kLongDepthItems),
+               kDepthHint),
         Flag(CheckBox10, "CheckBox10", kList, false, kUseUrlFilter),
 
         Flag(CheckBox12, "CheckBox12", kFiles, false, "Include subfolders"),
@@ -298,10 +315,14 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Text(Edit21, "Edit21", kOptions, "", "with the exact phrase"),
         Flag(CheckBox16, "CheckBox16", kOptions, false, "Search only on pages:"),
 
-        Number(SpinEdit1, "SpinEdit1", kSettings, 60, {5, 300}, "Timeout (seconds):", ""),
-        Number(SpinEdit2, "SpinEdit2", kSettings, 10, {1, 30}, "Max threads to run:", ""),
-        Editable(
-            Choice(ComboBox1, "ComboBox1", kSettings, 1, "Identify as:", kBrowserIdentityItems)),
+        Hinted(Number(SpinEdit1, "SpinEdit1", kSettings, 60, {5, 300}, "Timeout (seconds):", ""),
+               "To abort thread that show no activity for longer time"),
+        Hinted(Number(SpinEdit2, "SpinEdit2", kSettings, 10, {1, 30}, "Max threads to run:", ""),
+               "How many pages are processed simultaneously.Too many threads can slowdown "
+               "computer.Optimal is 10 threads"),
+        Hinted(Editable(Choice(ComboBox1, "ComboBox1", kSettings, 1,
+                               "Identify as:", kBrowserIdentityItems)),
+               "How web server sees you"),
         Flag(CheckBox6, "CheckBox6", kSettings, false, "Use proxy"),
         Text(Edit12, "Edit12", kSettings, "", "Proxy:"),
         Text(Edit13, "Edit13", kSettings, "80", "Port"),

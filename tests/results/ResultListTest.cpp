@@ -106,5 +106,19 @@ TEST(SetRowsKept, RowsThatAreNotKeptStillReachTheListenerInOrder) {
     EXPECT_EQ(heard.size(), 3U);
 }
 
+TEST(ClearResults, TellsItsListenerOnceTheRowsAreGone) {
+    ResultList results;
+    results.AddResultRow({"a@b.com", "T", "L", ""});
+    std::size_t rowsSeen = 99;
+    int calls = 0;
+    results.SetClearListener([&] {
+        rowsSeen = results.RowCount();
+        ++calls;
+    });
+    results.ClearResults();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rowsSeen, 0U);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -1,0 +1,33 @@
+// The window program: the main window on the event loop, with its downloads on the same thread.
+#include <cstdio>
+
+#include "engine/EngineTime.h"
+#include "net/CurlGlobal.h"
+#include "net/CurlHttpClientFactory.h"
+#include "net/QtTimerFactory.h"
+#include "storage/DataFolders.h"
+#include "storage/MemoryCredentialStore.h"
+#include "ui/GuardedApplication.h"
+#include "ui/HttpDmo1.h"
+#include "ui/QtWindowDialogs.h"
+
+int main(int argc, char** argv) {
+    tolvane::GuardedApplication application(argc, argv);
+    tolvane::GuardedApplication::setApplicationName(QStringLiteral("Tolvane E-mail finder"));
+    tolvane::CurlGlobal curl;
+    if (!curl.Ready()) {
+        std::fprintf(stderr, "tolvane: the network library cannot start\n");
+        return 1;
+    }
+    tolvane::CurlHttpClientFactory clients(curl);
+    tolvane::QtTimerFactory timers;
+    tolvane::SteadyMillisecondClock clock;
+    tolvane::MemoryCredentialStore credentials;
+    tolvane::QtWindowDialogs dialogs;
+    tolvane::Tform1 window(tolvane::WindowServices{tolvane::LocateDataFolders(), credentials,
+                                                   dialogs, clients, timers, clock});
+    dialogs.SetOwner(&window);
+    window.Startup();
+    window.show();
+    return tolvane::GuardedApplication::exec();
+}

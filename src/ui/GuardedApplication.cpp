@@ -1,0 +1,17 @@
+#include "ui/GuardedApplication.h"
+
+namespace tolvane {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ++discardedErrors_;
+        return false;
+    }
+}
+
+}  // namespace tolvane

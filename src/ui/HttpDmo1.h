@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/SearchEngine.h"
+#include "engine/SearchView.h"
+#include "results/ResultList.h"
+#include "sources/EngineProfiles.h"
+#include "storage/WindowLifecycle.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tolvane {
+
+class BusyIndicator;
+class DiagnosticsPage;
+class FilesPage;
+class KeywordsPage;
+class LinkLabel;
+class ListPage;
+class OptionsPage;
+class ProfilesPage;
+class ResultsModel;
+class ResultsTable;
+class SettingsBinder;
+class SettingsPage;
+class SitePage;
+class WindowDialogs;
+struct SaveMenuCommand;
+
+// What the window works with, passed in by its owner.
+struct WindowServices {
+    DataFolders folders;
+    CredentialStore& credentials;
+    WindowDialogs& dialogs;
+    HttpClientFactory& clients;
+    TimerFactory& timers;
+    const MillisecondClock& clock;
+};
+
+// The tab pages in their order: the four searches, "Options", "Settings" and the two internal
+// pages.
+enum class WindowPage { Site, Keywords, List, Files, Options, Settings, Diagnostics, Profiles };
+inline constexpr int kWindowPageCount = 8;
+
+// The main window: the tab pages with every option field, the button bar, the results table and
+// the status bar. It shows the state of the search engine and forwards the user's commands to
+// it; the engine reads the fields through Options() at the moment it needs them.
+class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
+  public:
+    static constexpr int kWidth = 723;
+    static constexpr int kHeight = 591;
+    static constexpr int kTabHeight = 325;
+
+    explicit Tform1(WindowServices services, QWidget* parent = nullptr);
+    ~Tform1() override;
+
+    // Start-up: the data files, the internal pages and last the settings. What could not be read
+    // is returned; the window opens all the same.
+    StorageErrors Startup();
+
+    // The commands of the button bar and of the link labels.
+    void StartSearch();
+    void PauseOrContinue();
+    void LockSearchPages();
+    void UnlockSearchPages();
+    void SetPageEnabled(WindowPage page, bool enabled);
+    void SelectEngine();
+
+    ResultList& Results() { return results_; }
+    SearchEngine& Engine() { return *engine_; }
+    QTabWidget& Pages() { return *tabs_; }
+    QWidget* Page(WindowPage page) const;
+
+    // SearchView
+    const SearchOptions& Options() const override;
+    void SetStartingUrl(const std::string& text) override;
+    void ShowWarning(const std::string& message) override;
+    ClearAnswer AskClearResults() override;
+    void ShowFinished(const std::string& message) override;
+    void SetStatusText(StatusPanel panel, const std::string& text) override;
+    void SetRunState(RunState state) override;
+    void SetRecentAddresses(const std::vector<std::string>& addresses) override;
+    void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override;
+    void ShowNotice(const std::string& message) override;
+    void ShowFailure(const std::string& message) override;
+
+    // LifecycleWindow
+    void SetAnimationClip(const std::filesystem::path& clip) override;
+    void BuildWindowParts(const DataFolders& folders) override;
+    DataFiles CurrentDataFiles() const override;
+    void ShowDataFiles(const DataFiles& files) override;
+    void SetInternalPagesVisible(bool visible) override;
+    void ShowSettings(const Settings& settings) override;
+    Settings CurrentSettings() const override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildPages();
+    void BuildButtonBar(QWidget* central);
+    void BuildStatusBar();
+    void ConnectEvents();
+    void ConnectPageCommands();
+    void OnPageShown(int index);
+    void MarkOptionsChanged() { optionsChanged_ = true; }
+    SearchOptions ReadOptions() const;
+    SearchTab ActiveTab() const;
+    void ShowRecentAddresses();
+    void RunSaveCommand(const SaveMenuCommand& command);
+    void SaveAddressList();
+    void LoadAddressList();
+    void AddPickedFiles();
+    void PickFolder();
+    void ToggleAllPages();
+
+    WindowServices services_;
+    ResultList results_;
+    EngineProfiles profiles_;
+    std::vector<std::string> selectedProfile_;
+    std::vector<std::string> recentAddresses_;
+
+    QTabWidget* tabs_ = nullptr;
+    std::array<QWidget*, kWindowPageCount> pageHolders_{};
+    SitePage* site_ = nullptr;
+    KeywordsPage* keywords_ = nullptr;
+    ListPage* list_ = nullptr;
+    FilesPage* files_ = nullptr;
+    OptionsPage* optionsPage_ = nullptr;
+    SettingsPage* settingsPage_ = nullptr;
+    DiagnosticsPage* diagnostics_ = nullptr;
+    ProfilesPage* profilesPage_ = nullptr;
+    LinkLabel* about_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* help_ = nullptr;
+    QMenu* saveMenu_ = nullptr;
+    BusyIndicator* busy_ = nullptr;
+    ResultsModel* model_ = nullptr;
+    ResultsTable* table_ = nullptr;
+    std::array<QLabel*, 3> panels_{};
+    std::unique_ptr<SettingsBinder> binder_;
+    std::unique_ptr<SearchEngine> engine_;
+
+    mutable SearchOptions options_;
+    mutable bool optionsChanged_ = true;
+    bool startingSearch_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,71 @@
+#include "ui/ResultsModel.h"
+
+#include <QTimer>
+
+#include "results/ResultSort.h"
+#include "ui/ImageList.h"
+
+namespace tolvane {
+
+ResultsModel::ResultsModel(ResultList& results, QObject* parent)
+    : QAbstractTableModel(parent), results_(results) {
+    results_.SetRowListener([this](const ResultRow&) { ShowNewRowsSoon(); });
+    results_.SetClearListener([this] {
+        beginResetModel();
+        shownRows_ = 0;
+        endResetModel();
+    });
+    shownRows_ = static_cast<int>(results_.RowCount());
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kResultColumns.size());
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= shownRows_) return {};
+    if (role == Qt::DisplayRole) {
+        const auto column = static_cast<ResultColumn>(index.column());
+        const std::string_view text = ResultField(Row(index.row()), column);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    if (role == Qt::DecorationRole && index.column() == 0) return Picture(0);
+    return {};
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(kResultColumns.size()))
+        return {};
+    const std::string_view header = kResultColumns[static_cast<std::size_t>(section)].header;
+    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+}
+
+void ResultsModel::SortByColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(kResultColumns.size())) return;
+    ShowNewRows();
+    emit layoutAboutToBeChanged();
+    results_.SortResults(static_cast<ResultColumn>(column));
+    emit layoutChanged();
+}
+
+void ResultsModel::ShowNewRows() {
+    updatePending_ = false;
+    const int total = static_cast<int>(results_.RowCount());
+    if (total <= shownRows_) return;
+    beginInsertRows({}, shownRows_, total - 1);
+    shownRows_ = total;
+    endInsertRows();
+}
+
+void ResultsModel::ShowNewRowsSoon() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    QTimer::singleShot(0, this, [this] { ShowNewRows(); });
+}
+
+}  // namespace tolvane

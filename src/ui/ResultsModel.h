@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "results/ResultList.h"
+
+namespace tolvane {
+
+// The results list as a table of four columns. New rows are shown in batches, once the event
+// loop is free, so that a page with many addresses costs one update of the view.
+class ResultsModel : public QAbstractTableModel {
+  public:
+    // Listens to the list's new and cleared rows; the list must outlive the model.
+    ResultsModel(ResultList& results, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Sorts the list by the column, ascending, as a header click asks.
+    void SortByColumn(int column);
+    // Shows the rows added since the last update at once.
+    void ShowNewRows();
+    // The whole row, for the context menu.
+    const ResultRow& Row(int row) const { return results_.Rows()[static_cast<std::size_t>(row)]; }
+
+  private:
+    void ShowNewRowsSoon();
+
+    ResultList& results_;
+    int shownRows_ = 0;
+    bool updatePending_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,139 @@
+// The window's events: page changes, the Enter key, resizing, the engine choice, closing.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "results/ConfirmQuit.h"
+#include "ui/HttpDmo1.h"
+#include "ui/LinkLabel.h"
+#include "ui/SettingFields.h"
+#include "ui/SettingsBinder.h"
+#include "ui/WindowDialogs.h"
+#include "ui/pages/FilesPage.h"
+#include "ui/pages/KeywordsPage.h"
+#include "ui/pages/ListPage.h"
+#include "ui/pages/OptionsPage.h"
+#include "ui/pages/ProfilesPage.h"
+#include "ui/pages/SitePage.h"
+
+namespace tolvane {
+
+namespace {
+
+// The fields in which releasing Enter is a click on "Start".
+constexpr SettingKey kStartOnEnter[] = {
+    SettingKey::ComboBox4, SettingKey::Edit1,  SettingKey::Edit2,
+    SettingKey::Edit3,     SettingKey::Edit5,  SettingKey::Edit8,
+    SettingKey::Edit19,    SettingKey::Edit20, SettingKey::Edit21,
+};
+
+// Status panel 0 is 300 pixels wide at the window's first width and takes every pixel the
+// window gains or loses; the other panels keep theirs.
+constexpr int kFirstPanelWidth = 300;
+constexpr int kFirstPanelOtherShare = Tform1::kWidth - kFirstPanelWidth;
+
+bool IsEnterRelease(const QEvent& event) {
+    if (event.type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+void Tform1::ConnectEvents() {
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnPageShown(index); });
+    connect(start_, &QPushButton::clicked, this, [this] { StartSearch(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { PauseOrContinue(); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { saveMenu_->popup(save_->mapToGlobal(QPoint(0, save_->height()))); });
+    connect(about_, &LinkLabel::clicked, this, [this] {
+        services_.dialogs.ShowInformation(QStringLiteral("About"),
+                                          QStringLiteral("Tolvane E-mail finder"));
+    });
+    connect(keywords_->engine, &QComboBox::currentIndexChanged, this, [this] { SelectEngine(); });
+
+    for (SettingKey key : kStartOnEnter) {
+        QWidget* field = binder_->Field(key);
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+            field = combo->lineEdit();
+        field->installEventFilter(this);
+    }
+
+    // The options are read again when the engine next asks after any change.
+    binder_->ConnectChanges(this, [this] { MarkOptionsChanged(); });
+    for (QPlainTextEdit* memo : {list_->addressList, files_->fileList,
+                                 optionsPage_->userNameExclusions, optionsPage_->domainExclusions,
+                                 optionsPage_->domainInclusions, optionsPage_->siteExclusions}) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { MarkOptionsChanged(); });
+    }
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { MarkOptionsChanged(); });
+}
+
+void Tform1::OnPageShown(int index) {
+    switch (static_cast<WindowPage>(index)) {
+        case WindowPage::Keywords:
+            SelectEngine();
+            [[fallthrough]];
+        case WindowPage::Site:
+        case WindowPage::List:
+            start_->setEnabled(site_->startingUrl->isEnabled());
+            break;
+        case WindowPage::Options:
+        case WindowPage::Settings:
+            start_->setEnabled(false);
+            break;
+        default:
+            break;
+    }
+}
+
+bool Tform1::eventFilter(QObject* watched, QEvent* event) {
+    if (IsEnterRelease(*event) && start_->isEnabled()) StartSearch();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tform1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    panels_[0]->setFixedWidth(std::max(0, statusBar()->width() - kFirstPanelOtherShare));
+    SelectEngine();
+}
+
+void Tform1::SelectEngine() {
+    const QString name = keywords_->engine->currentText();
+    const std::filesystem::path logo =
+        EngineLogoPath(services_.folders.programFolder, name.toStdString());
+    // A logo that cannot be read leaves the picture as it was.
+    if (QPixmap picture; picture.load(QString::fromStdString(logo.string())))
+        keywords_->logo->setPixmap(picture);
+    selectedProfile_ = SelectedProfile(profiles_, name.toStdString());
+    QStringList lines;
+    for (const std::string& line : selectedProfile_)
+        lines << QString::fromStdString(line);
+    profilesPage_->selectedProfile->setPlainText(lines.join(QStringLiteral("\r\n")));
+    MarkOptionsChanged();
+}
+
+void Tform1::closeEvent(QCloseEvent* event) {
+    QuitDecision decision = ConfirmQuit(results_);
+    if (decision == QuitDecision::AskToSave) {
+        decision = ConfirmQuitAnswered(services_.dialogs.AskYesNo(
+            QString::fromLatin1(kSaveBeforeQuitQuestion.data(), kSaveBeforeQuitQuestion.size())));
+    }
+    if (decision == QuitDecision::ShowSaveMenuAndStayOpen) {
+        saveMenu_->popup(QCursor::pos());
+        event->ignore();
+        return;
+    }
+    RunClose(services_.folders, *this, services_.credentials);
+    event->accept();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,235 @@
+// The window as the search engine's view: its options, its run states and its status.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "analysis/lists/SortedStringList.h"
+#include "engine/SettingsOptions.h"
+#include "ui/BusyIndicator.h"
+#include "ui/HttpDmo1.h"
+#include "ui/ImageList.h"
+#include "ui/LinkLabel.h"
+#include "ui/SettingsBinder.h"
+#include "ui/WindowDialogs.h"
+#include "ui/pages/DiagnosticsPage.h"
+#include "ui/pages/FilesPage.h"
+#include "ui/pages/ListPage.h"
+#include "ui/pages/OptionsPage.h"
+#include "ui/pages/ProfilesPage.h"
+#include "ui/pages/SitePage.h"
+
+namespace tolvane {
+
+namespace {
+
+const QString kStopPause = QStringLiteral("Stop/Pause");
+const QString kContinue = QStringLiteral("Continue");
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The lines of a multi-line field; a line break at its end makes no line.
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
+    const QString text = memo.toPlainText();
+    std::vector<std::string> lines;
+    if (text.isEmpty()) return lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines.push_back(line.toStdString());
+    if (text.endsWith(QLatin1Char('\n'))) lines.pop_back();
+    return lines;
+}
+
+}  // namespace
+
+void Tform1::StartSearch() {
+    startingSearch_ = true;
+    try {
+        engine_->StartSearch();
+    } catch (...) {
+        startingSearch_ = false;
+        throw;
+    }
+    startingSearch_ = false;
+}
+
+void Tform1::PauseOrContinue() {
+    if (stop_->text() == kStopPause)
+        engine_->PauseSearch();
+    else
+        engine_->ContinueSearch();
+}
+
+void Tform1::SetPageEnabled(WindowPage page, bool enabled) {
+    // The controls placed on the page and in its group boxes; deeper ones follow their container.
+    for (QObject* child : Page(page)->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr) continue;
+        if (qobject_cast<QGroupBox*>(control) != nullptr) {
+            for (QObject* inner : control->children()) {
+                if (auto* innerControl = qobject_cast<QWidget*>(inner))
+                    innerControl->setEnabled(enabled);
+            }
+        }
+        control->setEnabled(enabled);
+    }
+}
+
+void Tform1::LockSearchPages() {
+    about_->setEnabled(false);
+    for (int page = 0; page < static_cast<int>(WindowPage::Diagnostics); ++page)
+        SetPageEnabled(static_cast<WindowPage>(page), false);
+}
+
+void Tform1::UnlockSearchPages() {
+    about_->setEnabled(true);
+    for (int page = 0; page < kWindowPageCount; ++page)
+        SetPageEnabled(static_cast<WindowPage>(page), true);
+}
+
+void Tform1::ToggleAllPages() {
+    const bool enable = !site_->startingUrl->isEnabled();
+    for (int page = 0; page < kWindowPageCount; ++page)
+        SetPageEnabled(static_cast<WindowPage>(page), enable);
+}
+
+SearchTab Tform1::ActiveTab() const {
+    const int index = tabs_->currentIndex();
+    // The internal pages start nothing, as "Settings" does.
+    if (index < 0 || index > static_cast<int>(SearchTab::Settings)) return SearchTab::Settings;
+    return static_cast<SearchTab>(index);
+}
+
+SearchOptions Tform1::ReadOptions() const {
+    SearchOptions options = DefaultSearchOptions();
+    ApplySettings(binder_->Read(), recentAddresses_, options);
+    ApplyFilterLists(CurrentDataFiles().filters, options);
+    options.activeTab = ActiveTab();
+    options.site.startingUrl = site_->startingUrl->currentText().toStdString();
+    options.settings.agent =
+        static_cast<QComboBox*>(binder_->Field(SettingKey::ComboBox1))->currentText().toStdString();
+    options.list.addressList = MemoLines(*list_->addressList);
+    options.files.fileList = MemoLines(*files_->fileList);
+    options.keywords.selectedProfile = selectedProfile_;
+    return options;
+}
+
+const SearchOptions& Tform1::Options() const {
+    if (optionsChanged_) {
+        options_ = ReadOptions();
+        optionsChanged_ = false;
+    }
+    return options_;
+}
+
+void Tform1::SetStartingUrl(const std::string& text) {
+    site_->startingUrl->setEditText(FromStd(text));
+}
+
+void Tform1::ShowWarning(const std::string& message) {
+    services_.dialogs.ShowWarning(FromStd(message));
+}
+
+ClearAnswer Tform1::AskClearResults() {
+    return services_.dialogs.AskYesNoCancel(QStringLiteral("Clear existing results first?"));
+}
+
+void Tform1::ShowFinished(const std::string& message) {
+    services_.dialogs.ShowInformation(QStringLiteral("Tolvane E-mail finder"), FromStd(message));
+}
+
+void Tform1::SetStatusText(StatusPanel panel, const std::string& text) {
+    panels_[static_cast<std::size_t>(panel)]->setText(FromStd(text));
+}
+
+void Tform1::SetRunState(RunState state) {
+    switch (state) {
+        case RunState::Running:
+            stop_->setEnabled(true);
+            LockSearchPages();
+            busy_->Start();
+            start_->setEnabled(false);
+            stop_->setText(kStopPause);
+            stop_->setIcon(RunningGlyph());
+            if (startingSearch_) {
+                for (QLabel* panel : panels_)
+                    panel->clear();
+            }
+            break;
+        case RunState::Paused:
+            UnlockSearchPages();
+            busy_->Stop();
+            stop_->setText(kContinue);
+            start_->setEnabled(true);
+            stop_->setIcon(StartGlyph());
+            break;
+        case RunState::Idle:
+            busy_->Stop();
+            start_->setEnabled(true);
+            stop_->setEnabled(false);
+            stop_->setIcon(StartGlyph());
+            UnlockSearchPages();
+            break;
+    }
+}
+
+void Tform1::SetRecentAddresses(const std::vector<std::string>& addresses) {
+    // The engine puts the address it has just started at the top of its list; the window's list
+    // also holds the addresses of earlier runs.
+    if (addresses.empty()) return;
+    const std::string& newest = addresses.front();
+    for (const std::string& known : recentAddresses_) {
+        if (CompareFolded(known, newest) == 0) return;
+    }
+    recentAddresses_.insert(recentAddresses_.begin(), newest);
+    ShowRecentAddresses();
+}
+
+void Tform1::ShowRecentAddresses() {
+    QComboBox& box = *site_->startingUrl;
+    const QString text = box.currentText();
+    const QSignalBlocker quiet(box);
+    box.clear();
+    for (const std::string& address : recentAddresses_)
+        box.addItem(FromStd(address));
+    box.setCurrentIndex(-1);
+    box.setEditText(text);
+    MarkOptionsChanged();
+}
+
+void Tform1::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
+    switch (label) {
+        case DiagnosticLabel::ThreadActivity:
+            diagnostics_->threadActivity->setText(FromStd(text));
+            break;
+        case DiagnosticLabel::Threads:
+            diagnostics_->threads->setText(FromStd(text));
+            break;
+        case DiagnosticLabel::RowCount:
+            diagnostics_->rowCount->setText(FromStd(text));
+            break;
+        case DiagnosticLabel::Error:
+            diagnostics_->clientState->setText(FromStd(text));
+            break;
+        case DiagnosticLabel::KeywordQuery:
+            static_cast<QLineEdit*>(binder_->Field(SettingKey::Edit4))->setText(FromStd(text));
+            break;
+        case DiagnosticLabel::ResultPageList:
+            profilesPage_->resultPages->setPlainText(FromStd(text));
+            break;
+    }
+}
+
+void Tform1::ShowNotice(const std::string& message) {
+    diagnostics_->clientState->setText(FromStd(message));
+}
+
+void Tform1::ShowFailure(const std::string& message) {
+    services_.dialogs.ShowWarning(FromStd(message));
+}
+
+}  // namespace tolvane

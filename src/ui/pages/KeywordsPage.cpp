@@ -1,0 +1,71 @@
+#include "ui/pages/KeywordsPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/LinkLabel.h"
+#include "ui/SettingFields.h"
+#include "ui/pages/PageKit.h"
+
+namespace tolvane {
+
+KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
+    auto* page = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+
+    QGroupBox* words = MakeGroup(QStringLiteral("Search for E-mails on pages"), this);
+    auto* wordsGrid = new QGridLayout(words);
+    int row = 0;
+    for (SettingKey key : {SettingKey::Edit1, SettingKey::Edit2, SettingKey::Edit5,
+                           SettingKey::Edit3, SettingKey::Edit8}) {
+        AddCaptionedField(*wordsGrid, row++, key, words);
+    }
+    // The site field's label goes on with an example.
+    auto* siteLabel = static_cast<QLabel*>(wordsGrid->itemAtPosition(row - 1, 0)->widget());
+    siteLabel->setText(siteLabel->text() + QStringLiteral(" (e.g. site.com)"));
+    wordsGrid->setColumnStretch(1, 1);
+    left->addWidget(words);
+
+    auto* lower = new QHBoxLayout;
+    QGroupBox* engines = MakeGroup(QStringLiteral("Search engines"), this);
+    auto* enginesGrid = new QGridLayout(engines);
+    engine = static_cast<QComboBox*>(
+        MakeSettingField(SettingKey::ComboBox6, engines, QStringLiteral("Search engines")));
+    enginesGrid->addWidget(engine, 0, 0, 1, 2);
+    AddCaptionedField(*enginesGrid, 1, SettingKey::ComboBox8, engines);
+    lower->addWidget(engines);
+
+    QGroupBox* limits = MakeGroup(QStringLiteral("Search limitations"), this);
+    auto* limitsGrid = new QGridLayout(limits);
+    AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox7, limits);
+    limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox9, limits), 1, 0, 1, 2);
+    lower->addWidget(limits);
+    left->addLayout(lower);
+    left->addStretch();
+    page->addLayout(left, 1);
+
+    // The panel beside the groups: "Clear all" and the engine's logo, centred.
+    auto* panel = new QWidget(this);
+    panel->setMinimumWidth(kLogoWidth + 4);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(2, 0, 2, 0);
+    clearAll = new LinkLabel(QStringLiteral("Clear all"), panel);
+    panelLayout->addWidget(clearAll, 0, Qt::AlignLeft);
+    panelLayout->addStretch();
+    logo = new QLabel(panel);
+    logo->setObjectName(QStringLiteral("EngineLogo"));
+    logo->setAccessibleName(QStringLiteral("Search engine logo"));
+    logo->setFrameShape(QFrame::Box);
+    logo->setFixedSize(kLogoWidth, kLogoHeight);
+    logo->setScaledContents(true);
+    panelLayout->addWidget(logo, 0, Qt::AlignCenter);
+    panelLayout->addStretch();
+    page->addWidget(panel);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,74 @@
+#include "ui/pages/OptionsPage.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "ui/SettingFields.h"
+#include "ui/pages/PageKit.h"
+
+namespace tolvane {
+
+namespace {
+
+// A flag's check box over the list it switches on, the list named after the flag.
+QPlainTextEdit* AddFlaggedList(QGridLayout& grid, int column, SettingKey flag, const QString& key,
+                               QWidget* parent) {
+    grid.addWidget(MakeSettingField(flag, parent), 0, column);
+    QPlainTextEdit* memo = MakeMemo(key, TableText(Setting(flag).caption), parent);
+    grid.addWidget(memo, 1, column);
+    return memo;
+}
+
+}  // namespace
+
+OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
+    auto* page = new QVBoxLayout(this);
+    QGroupBox* emails = MakeGroup(QStringLiteral("E-mail filter"), this);
+    auto* emailsGrid = new QGridLayout(emails);
+    userNameExclusions =
+        AddFlaggedList(*emailsGrid, 0, SettingKey::CheckBox2, QStringLiteral("Memo2"), emails);
+    domainExclusions =
+        AddFlaggedList(*emailsGrid, 1, SettingKey::CheckBox3, QStringLiteral("Memo3"), emails);
+    domainInclusions =
+        AddFlaggedList(*emailsGrid, 2, SettingKey::CheckBox15, QStringLiteral("Memo12"), emails);
+    page->addWidget(emails, 1);
+
+    auto* middle = new QHBoxLayout;
+    QGroupBox* content = MakeGroup(QStringLiteral("Page content filter"), this);
+    auto* contentGrid = new QGridLayout(content);
+    contentGrid->addWidget(MakeSettingField(SettingKey::CheckBox16, content), 0, 0, 1, 2);
+    contentGrid->addWidget(
+        MakeNote(QStringLiteral("(not applied for \"Search using keywords\" method)"), content), 1,
+        0, 1, 2);
+    AddCaptionedField(*contentGrid, 2, SettingKey::Edit19, content);
+    AddCaptionedField(*contentGrid, 3, SettingKey::Edit20, content);
+    AddCaptionedField(*contentGrid, 4, SettingKey::Edit21, content);
+    middle->addWidget(content, 1);
+
+    QGroupBox* sites = MakeGroup(QStringLiteral("Site filter"), this);
+    auto* sitesGrid = new QGridLayout(sites);
+    siteExclusions =
+        AddFlaggedList(*sitesGrid, 0, SettingKey::CheckBox11, QStringLiteral("Memo9"), sites);
+    middle->addWidget(sites);
+
+    QGroupBox* onNewSearch = MakeGroup(QStringLiteral("On new search"), this);
+    auto* choices = new QVBoxLayout(onNewSearch);
+    for (SettingKey key :
+         {SettingKey::RadioButton1, SettingKey::RadioButton2, SettingKey::RadioButton3}) {
+        choices->addWidget(MakeSettingField(key, onNewSearch));
+    }
+    middle->addWidget(onNewSearch);
+    page->addLayout(middle);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(MakeFlagWithNumber(SettingKey::CheckBox1, SettingKey::SpinEdit3, this));
+    bottom->addWidget(MakeSettingField(SettingKey::CheckBox8, this));
+    bottom->addStretch();
+    page->addLayout(bottom);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "ui/WindowDialogs.h"
+
+namespace tolvane::testing {
+
+// Dialogs that record what the window asked and answer as the test set them up.
+class FakeDialogs : public WindowDialogs {
+  public:
+    void ShowWarning(const QString& message) override { warnings.push_back(message); }
+    void ShowInformation(const QString& title, const QString& message) override {
+        informations.emplace_back(title, message);
+    }
+    ClearAnswer AskYesNoCancel(const QString& question) override {
+        questions.push_back(question);
+        return clearAnswer;
+    }
+    SaveQuestionAnswer AskYesNo(const QString& question) override {
+        questions.push_back(question);
+        return saveAnswer;
+    }
+    QString SaveFileName(const QString& filter, const QString&) override {
+        filters.push_back(filter);
+        return fileName;
+    }
+    QString OpenFileName(const QString& filter) override {
+        filters.push_back(filter);
+        return fileName;
+    }
+    QStringList OpenFileNames(const QString&, const QString& filter) override {
+        filters.push_back(filter);
+        return fileNames;
+    }
+    QString FolderName() override { return fileName; }
+
+    std::vector<QString> warnings;
+    std::vector<std::pair<QString, QString>> informations;  // title, text
+    std::vector<QString> questions;
+    std::vector<QString> filters;
+    ClearAnswer clearAnswer = ClearAnswer::Cancel;
+    SaveQuestionAnswer saveAnswer = SaveQuestionAnswer::No;
+    QString fileName;
+    QStringList fileNames;
+};
+
+}  // namespace tolvane::testing

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <fstream>
+
+#include "WindowHarness.h"
+#include "ui/ResultsModel.h"
+#include "ui/ResultsTable.h"
+
+namespace tolvane::testing {
+namespace {
+
+struct TableFixture {
+    TableFixture() : model(results, nullptr), table(model, nullptr) {
+        results.AddResultRow({"b@x.org", "Beta", "http://x.org/b", "cap b"});
+        results.AddResultRow({"c@x.org", "alpha", "http://x.org/c", ""});
+        results.AddResultRow({"a@x.org", "Gamma", "", "cap a"});
+        model.ShowNewRows();
+        table.resize(700, 200);
+        table.show();
+        table.SetOpener([this](const QUrl& url) { opened.push_back(url); });
+    }
+    QStringList Column(int column) const {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.data(model.index(row, column), Qt::DisplayRole).toString();
+        return texts;
+    }
+    void ClickHeader(int column) {
+        QHeaderView* header = table.horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    }
+
+    ResultList results;
+    ResultsModel model;
+    ResultsTable table;
+    std::vector<QUrl> opened;
+};
+
+TEST(ResultsTable, ShowsFourColumnsWithTheirHeadersWidthsAndAPictureBeforeEachAddress) {
+    TableFixture fixture;
+    EXPECT_EQ(fixture.model.columnCount(), 4);
+    const QStringList headers{"E-mail", "Page Title", "Page Location", "E-mail caption"};
+    const int widths[] = {150, 200, 250, 105};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(fixture.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  headers[column]);
+        EXPECT_EQ(fixture.table.columnWidth(column), widths[column]);
+    }
+    EXPECT_FALSE(fixture.model.data(fixture.model.index(0, 0), Qt::DecorationRole).isNull());
+    EXPECT_TRUE(fixture.model.data(fixture.model.index(0, 1), Qt::DecorationRole).isNull());
+    EXPECT_TRUE(fixture.table.showGrid());
+    EXPECT_EQ(fixture.table.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(fixture.table.selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST(ResultsTable, AHeaderClickSortsTheListByThatColumn) {
+    TableFixture fixture;
+    fixture.ClickHeader(1);
+    EXPECT_EQ(fixture.Column(1), QStringList({"alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(fixture.results.SortColumn(), ResultColumn::PageTitle);
+    fixture.ClickHeader(0);
+    EXPECT_EQ(fixture.Column(0), QStringList({"a@x.org", "b@x.org", "c@x.org"}));
+    // Rows found after a sort come after the sorted ones.
+    fixture.results.AddResultRow({"0@x.org", "", "", ""});
+    QTest::qWait(10);
+    EXPECT_EQ(fixture.Column(0), QStringList({"a@x.org", "b@x.org", "c@x.org", "0@x.org"}));
+}
+
+TEST(ResultsTable, ContextMenuActsOnTheSelectedRowOnly) {
+    TableFixture fixture;
+    QStringList captions;
+    for (QAction* action : fixture.table.ContextMenu()->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"Copy E-mail", "Copy Location", "Open Location"}));
+
+    QGuiApplication::clipboard()->setText("before");
+    fixture.table.CopyEmail();
+    fixture.table.CopyLocation();
+    fixture.table.OpenLocation();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(fixture.opened.empty());
+
+    fixture.table.selectRow(1);
+    fixture.table.CopyEmail();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "c@x.org");
+    fixture.table.CopyLocation();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://x.org/c");
+    fixture.table.OpenLocation();
+    ASSERT_EQ(fixture.opened.size(), 1U);
+    EXPECT_EQ(fixture.opened[0], QUrl("http://x.org/c"));
+    // A row without a location opens nothing.
+    fixture.table.selectRow(2);
+    fixture.table.OpenLocation();
+    EXPECT_EQ(fixture.opened.size(), 1U);
+}
+
+TEST(ResultsTable, ClearingTheListEmptiesTheTable) {
+    TableFixture fixture;
+    fixture.results.ClearResults();
+    EXPECT_EQ(fixture.model.rowCount(), 0);
+    fixture.results.AddResultRow({"n@x.org", "", "", ""});
+    QTest::qWait(10);
+    EXPECT_EQ(fixture.Column(0), QStringList({"n@x.org"}));
+}
+
+TEST(OpenLocation, OpensOnlyWebAddressesAndLocalFilesThatExist) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "found.txt";
+    std::ofstream(file) << "a@b.org";
+    const QString local = QString::fromStdString(file.string());
+    struct Case {
+        QString location;
+        std::optional<QUrl> opened;
+    };
+    const Case cases[] = {
+        {"http://example.org/a b", QUrl("http://example.org/a%20b")},
+        {"https://example.org/", QUrl("https://example.org/")},
+        {"HTTP://EXAMPLE.ORG/", QUrl("HTTP://EXAMPLE.ORG/")},
+        {local, QUrl::fromLocalFile(local)},
+        {local + ".missing", std::nullopt},
+        {QString::fromStdString(folder.Path().string()), std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"ftp://example.org/", std::nullopt},
+        {"http:relative", std::nullopt},
+        {"found.txt", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(LocationToOpen(test.location), test.opened) << test.location.toStdString();
+}
+
+}  // namespace
+}  // namespace tolvane::testing

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <set>
+
+#include "WindowHarness.h"
+#include "app/FolderServer.h"
+
+namespace tolvane::testing {
+namespace {
+
+TEST(SiteSearch, AWholeFixtureSiteShowsItsRowsAndTheFinishNoticeOnce) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(server.Port());
+    WindowHarness harness;
+    harness.Open();
+    QTest::keyClicks(harness.StartingUrl().lineEdit(), root);
+    harness.Click(harness.StartButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.dialogs.informations.empty(); }, 30000));
+    // Later completions may finish the search again; the notice stays single.
+    QTest::qWait(300);
+    ASSERT_EQ(harness.dialogs.informations.size(), 1U);
+    EXPECT_EQ(harness.dialogs.informations[0].first, "Tolvane E-mail finder");
+    EXPECT_EQ(harness.dialogs.informations[0].second, "Searching for E-mails has been finished!");
+    EXPECT_TRUE(harness.dialogs.warnings.empty());
+
+    QAbstractItemModel& rows = *harness.Find<QTableView>("ListView1").model();
+    std::set<QString> emails;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        emails.insert(rows.data(rows.index(row, 0)).toString());
+    const std::set<QString> expected{"Boss@Fixture.org",    "info@fixture.org",
+                                     "docs@fixture.org",    "sales@fixture.org",
+                                     "support@fixture.org", "faq.team@fixture.org"};
+    EXPECT_EQ(emails, expected);
+    EXPECT_EQ(rows.rowCount(), 6);
+    EXPECT_EQ(rows.columnCount(), 4);
+
+    EXPECT_EQ(harness.Panel(1).text(), "E-mails: 6");
+    EXPECT_TRUE(harness.Panel(2).text().startsWith("Pages: "))
+        << harness.Panel(2).text().toStdString();
+    EXPECT_TRUE(harness.Panel(0).text().startsWith(root)) << harness.Panel(0).text().toStdString();
+    EXPECT_TRUE(harness.StartButton().isEnabled());
+    EXPECT_FALSE(harness.StopButton().isEnabled());
+    EXPECT_EQ(harness.StopButton().text(), "Stop/Pause");
+    EXPECT_TRUE(harness.StartingUrl().isEnabled());
+    // The started address heads the drop-down, and the box still shows it.
+    ASSERT_EQ(harness.StartingUrl().count(), 1);
+    EXPECT_EQ(harness.StartingUrl().itemText(0), root);
+    EXPECT_EQ(harness.StartingUrl().currentText(), root);
+
+    // A second Start with rows present clears the panels first.
+    harness.dialogs.clearAnswer = ClearAnswer::Yes;
+    harness.Click(harness.StartButton());
+    EXPECT_EQ(harness.Panel(1).text(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.dialogs.informations.size() == 2; }, 30000));
+    // The last rows reach the table once the event loop is free again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.rowCount() == 6; }, 1000)) << rows.rowCount();
+}
+
+}  // namespace
+}  // namespace tolvane::testing

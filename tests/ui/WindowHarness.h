@@ -1,0 +1,115 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "FakeDialogs.h"
+#include "engine/EngineTime.h"
+#include "net/CurlGlobal.h"
+#include "net/CurlHttpClientFactory.h"
+#include "net/QtTimerFactory.h"
+#include "storage/MemoryCredentialStore.h"
+#include "ui/HttpDmo1.h"
+
+namespace tolvane::testing {
+
+// A new empty folder for one test, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane-ui-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary folder: " + pattern);
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The real window with its real downloads and timers, in folders of its own, answered by fake
+// dialogs. Open() makes and shows a window as the program does at start; Reopen() closes it and
+// starts a new one on the same folders and credential store, as the next run of the program.
+class WindowHarness {
+  public:
+    WindowHarness() : clients_(curl_) {
+        folders.programFolder = root_.Path() / "program" / "";
+        folders.dataFolder = root_.Path() / "data" / "";
+        folders.autoSaveFolder = folders.dataFolder / "autosave" / "";
+        std::filesystem::create_directories(folders.programFolder);
+    }
+
+    void ShowAllTabs() { std::ofstream(folders.programFolder / "showalltabs.txt"); }
+
+    Tform1& Open() {
+        window = std::make_unique<Tform1>(
+            WindowServices{folders, credentials, dialogs, clients_, timers_, clock_});
+        window->Startup();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("not shown");
+        return *window;
+    }
+
+    // Asks the window to close as its close box would; true when it closed.
+    bool Close() { return window->close(); }
+
+    Tform1& Reopen() {
+        Close();
+        window.reset();
+        return Open();
+    }
+
+    template <class Widget>
+    Widget& Find(const QString& name) const {
+        auto* widget = window->findChild<Widget*>(name);
+        if (widget == nullptr) throw std::runtime_error("no widget " + name.toStdString());
+        return *widget;
+    }
+    QAbstractButton& StartButton() const { return Find<QAbstractButton>("StartButton"); }
+    QAbstractButton& StopButton() const { return Find<QAbstractButton>("StopButton"); }
+    QComboBox& StartingUrl() const { return Find<QComboBox>("ComboBox4"); }
+    QLabel& Panel(int index) const {
+        return Find<QLabel>(QStringLiteral("StatusPanel%1").arg(index));
+    }
+
+    // Clicks a tab of the page control as the user would.
+    void ShowPage(int index) const {
+        QTabBar* bar = window->Pages().tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    void Click(QAbstractButton& button) const { QTest::mouseClick(&button, Qt::LeftButton); }
+
+    DataFolders folders;
+    MemoryCredentialStore credentials;
+    FakeDialogs dialogs;
+    std::unique_ptr<Tform1> window;
+
+  private:
+    TempFolder root_;
+    CurlGlobal curl_;
+    CurlHttpClientFactory clients_;
+    QtTimerFactory timers_;
+    SteadyMillisecondClock clock_;
+};
+
+}  // namespace tolvane::testing

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QStatusBar>
+#include <fstream>
+#include <iterator>
+
+#include "WindowHarness.h"
+#include "results/ResultExport.h"
+
+namespace tolvane::testing {
+namespace {
+
+QStringList TabCaptions(Tform1& window) {
+    QStringList captions;
+    for (int i = 0; i < window.Pages().count(); ++i)
+        captions << window.Pages().tabText(i);
+    return captions;
+}
+
+TEST(MainWindow, OpensTitledAtItsSizeWhichIsAlsoItsSmallest) {
+    WindowHarness harness;
+    Tform1& window = harness.Open();
+    EXPECT_EQ(window.windowTitle(), "Tolvane E-mail finder");
+    EXPECT_EQ(window.size(), QSize(723, 591));
+    EXPECT_EQ(window.minimumSize(), QSize(723, 591));
+    window.resize(600, 400);
+    QTest::qWait(50);
+    EXPECT_GE(window.width(), 723);
+    EXPECT_GE(window.height(), 591);
+}
+
+TEST(MainWindow, ShowsSixTabsWithoutTheMarkerFileAndEightWithIt) {
+    const QStringList searchTabs{"Search on site", "Search using keywords",
+                                 "Search in list", "Search in files",
+                                 "Options",        "Settings"};
+    {
+        WindowHarness harness;
+        EXPECT_EQ(TabCaptions(harness.Open()), searchTabs);
+    }
+    WindowHarness harness;
+    harness.ShowAllTabs();
+    const QStringList allTabs = searchTabs + QStringList({"Search on site", "TabSheet2"});
+    EXPECT_EQ(TabCaptions(harness.Open()), allTabs);
+}
+
+TEST(MainWindow, StatusPanelZeroIs300WideAndTakesWhatTheWindowGains) {
+    WindowHarness harness;
+    Tform1& window = harness.Open();
+    EXPECT_EQ(harness.Panel(0).width(), 300);
+    EXPECT_EQ(harness.Panel(1).width(), 100);
+    window.resize(window.width() + 100, window.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.Panel(0).width() == 400; }, 2000))
+        << harness.Panel(0).width();
+    EXPECT_EQ(harness.Panel(1).width(), 100);
+}
+
+TEST(MainWindow, ShowingOptionsOrSettingsDisablesStartAndASearchPageEnablesIt) {
+    WindowHarness harness;
+    harness.Open();
+    struct Step {
+        int page;
+        bool startEnabled;
+    };
+    // "Search in files" leaves Start as the page before left it.
+    const Step steps[] = {{4, false}, {0, true},  {5, false}, {1, true}, {4, false},
+                          {2, true},  {5, false}, {3, false}, {0, true}, {3, true}};
+    for (const Step& step : steps) {
+        harness.ShowPage(step.page);
+        ASSERT_EQ(harness.window->Pages().currentIndex(), step.page);
+        EXPECT_EQ(harness.StartButton().isEnabled(), step.startEnabled) << "page " << step.page;
+    }
+}
+
+TEST(MainWindow, ButtonBarAndSaveMenuCarryTheirCaptions) {
+    WindowHarness harness;
+    harness.Open();
+    EXPECT_EQ(harness.StartButton().text(), "Start");
+    EXPECT_TRUE(harness.StartButton().isEnabled());
+    EXPECT_EQ(harness.StopButton().text(), "Stop/Pause");
+    EXPECT_FALSE(harness.StopButton().isEnabled());
+    EXPECT_EQ(harness.Find<QAbstractButton>("SaveButton").text(), "Save");
+    EXPECT_EQ(harness.Find<QAbstractButton>("HelpButton").text(), "Help");
+    QStringList captions;
+    for (QAction* action : harness.Find<QMenu>("SaveMenu").actions())
+        captions << action->text();
+    QStringList expected;
+    for (const SaveMenuCommand& command : kSaveMenu)
+        expected << QString::fromLatin1(command.caption.data(), command.caption.size());
+    EXPECT_EQ(captions, expected);
+}
+
+TEST(MainWindow, LinkLabelTurnsRedUnderTheMouseAndNavyAgainWhenItLeaves) {
+    WindowHarness harness;
+    harness.Open();
+    QLabel& about = harness.Find<QLabel>("AboutLink");
+    EXPECT_EQ(about.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(about.palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&about, &enter);
+    EXPECT_EQ(about.palette().color(QPalette::WindowText), QColor(Qt::red));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&about, &leave);
+    EXPECT_EQ(about.palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
+}
+
+TEST(SaveMenu, EachEntryAsksForAFileOfItsKindAndWritesItsExport) {
+    WindowHarness harness;
+    harness.Open();
+    ResultList& results = harness.window->Results();
+    results.AddResultRow({"a@example.org", "Home, page", "http://example.org/", "Mail us"});
+    results.AddResultRow({"b@example.org", "", "http://example.org/b", ""});
+    const QList<QAction*> actions = harness.Find<QMenu>("SaveMenu").actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(kSaveMenu.size()));
+    TempFolder folder;
+    for (std::size_t i = 0; i < kSaveMenu.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::filesystem::path file = folder.Path() / ("export" + std::to_string(i));
+        harness.dialogs.fileName = QString::fromStdString(file.string());
+        results.SetResultsSaved(false);
+        actions[static_cast<qsizetype>(i)]->trigger();
+        const std::string_view filter = kSaveMenu[i].dialog == SaveDialogKind::Csv
+                                            ? kCsvSaveDialog.filter
+                                            : kTextSaveDialog.filter;
+        EXPECT_EQ(harness.dialogs.filters.back(),
+                  QString::fromLatin1(filter.data(), static_cast<qsizetype>(filter.size())));
+        std::ifstream in(file, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(written, ResultExportText(results, kSaveMenu[i].format));
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(results.ResultsSaved());
+    }
+    // A cancelled dialog writes nothing and leaves the rows unsaved.
+    harness.dialogs.fileName.clear();
+    results.SetResultsSaved(false);
+    actions[0]->trigger();
+    EXPECT_FALSE(results.ResultsSaved());
+}
+
+}  // namespace
+}  // namespace tolvane::testing
