@@ -6,9 +6,10 @@
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
 #include "storage/DataFolders.h"
-#include "storage/MemoryCredentialStore.h"
+#include "storage/SessionFallbackCredentialStore.h"
 #include "ui/GuardedApplication.h"
 #include "ui/HttpDmo1.h"
+#include "ui/KeychainCredentialStore.h"
 #include "ui/QtWindowDialogs.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     tolvane::CurlHttpClientFactory clients(curl);
     tolvane::QtTimerFactory timers;
     tolvane::SteadyMillisecondClock clock;
-    tolvane::MemoryCredentialStore credentials;
+    // The passwords live in the desktop's keyring; without one, in memory until the program ends.
+    tolvane::KeychainCredentialStore keyring;
+    tolvane::SessionFallbackCredentialStore credentials(keyring);
     tolvane::QtWindowDialogs dialogs;
     tolvane::Tform1 window(tolvane::WindowServices{tolvane::LocateDataFolders(), credentials,
                                                    dialogs, clients, timers, clock});

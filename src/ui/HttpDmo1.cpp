@@ -86,6 +86,7 @@ Tform1::Tform1(WindowServices services, QWidget* parent)
         site_, keywords_, list_, files_, optionsPage_, settingsPage_, diagnostics_, profilesPage_});
     engine_ = std::make_unique<SearchEngine>(*this, results_, services_.clients, services_.timers,
                                              services_.clock);
+    engine_->SetAutoSaveTarget({services_.folders.autoSaveFolder, &autoSaveClock_});
     ConnectEvents();
     ConnectPageCommands();
     // Until the data files are read, the filter fields hold the built-in lists.

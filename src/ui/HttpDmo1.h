@@ -7,6 +7,7 @@
 
 #include "engine/SearchEngine.h"
 #include "engine/SearchView.h"
+#include "results/AutoSave.h"
 #include "results/ResultList.h"
 #include "sources/EngineProfiles.h"
 #include "storage/WindowLifecycle.h"
@@ -153,6 +154,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;
 
+    SystemAutoSaveClock autoSaveClock_;
     mutable SearchOptions options_;
     mutable bool optionsChanged_ = true;
     bool startingSearch_ = false;
