@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Drives the real window as an assistive tool would: through its accessibility interface.
+
+    window_end_to_end.py TOLVANE TOLVANE_CLI SITE_FOLDER SERVE_FOLDER_SCRIPT
+
+Serves the fixture site on 127.0.0.1, starts the program with its data folder in a fresh temporary
+folder, types the site's address into "Starting URL:", presses "Start", waits for the finish
+notice, reads the results table and compares its addresses with the site's. Then closes the
+window as a window manager would and checks that the close saved the typed address."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from dogtail.config import config
+
+# The desktop's accessibility switch is not set under Xvfb; the program is told directly.
+config.checkForA11y = False
+config.searchShowingOnly = False
+config.logDebugToStdOut = False
+from dogtail import tree  # noqa: E402  (must come after the configuration)
+from Xlib import X, display, protocol  # noqa: E402
+
+WINDOW_TITLE = "Tolvane E-mail finder"
+FINISHED = "Searching for E-mails has been finished!"
+EXPECTED = {
+    "Boss@Fixture.org",
+    "info@fixture.org",
+    "docs@fixture.org",
+    "sales@fixture.org",
+    "support@fixture.org",
+    "faq.team@fixture.org",
+}
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, find, seconds=30.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = find()
+        except Exception:  # the tree changes while it is walked
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+def descendants(node, role=None, name=None):
+    return node.findChildren(
+        lambda n: (role is None or n.roleName == role) and (name is None or n.name == name),
+        recursive=True,
+    )
+
+
+def find_application(pid):
+    def find():
+        for app in tree.root.children:
+            try:
+                if app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    return wait_for("the program on the accessibility bus", find)
+
+
+def starting_url_entry(app):
+    combo = descendants(app, name="Starting URL:")
+    if not combo:
+        return None
+    for node in [combo[0]] + descendants(combo[0]):
+        if node.roleName in ("text", "entry", "editbar"):
+            return node
+    return None
+
+
+def press(node):
+    node.doActionNamed("Press")
+
+
+def table_addresses(app):
+    tables = descendants(app, role="table")
+    if not tables:
+        return None
+    cells = descendants(tables[0], role="table cell")
+    columns = 4
+    return [cells[i].name for i in range(0, len(cells), columns)]
+
+
+def close_window_as_a_window_manager(title):
+    """Sends WM_DELETE_WINDOW to the top-level window with the title."""
+    screen = display.Display()
+    protocols = screen.intern_atom("WM_PROTOCOLS")
+    delete = screen.intern_atom("WM_DELETE_WINDOW")
+
+    def find(window):
+        try:
+            if window.get_wm_name() == title:
+                return window
+            for child in window.query_tree().children:
+                found = find(child)
+                if found is not None:
+                    return found
+        except Exception:
+            return None
+        return None
+
+    window = find(screen.screen().root)
+    if window is None:
+        fail("no X window titled " + title)
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
+    )
+    window.send_event(event, event_mask=X.NoEventMask)
+    screen.flush()
+
+
+def main():
+    tolvane, cli, site_folder, serve_folder = sys.argv[1:5]
+    data_home = tempfile.mkdtemp(prefix="tolvane-e2e-")
+    environment = dict(os.environ)
+    environment.update(
+        {
+            "XDG_DATA_HOME": data_home,
+            # The keyring that the session bus starts keeps its files here, not in the user's.
+            "HOME": data_home,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QT_QPA_PLATFORM": "xcb",
+        }
+    )
+    server = subprocess.Popen(
+        [sys.executable, serve_folder, site_folder], stdout=subprocess.PIPE, text=True
+    )
+    program = None
+    try:
+        port = int(server.stdout.readline())
+        site = "http://127.0.0.1:%d/" % port
+        started = time.time()
+        program = subprocess.Popen([tolvane], env=environment)
+        app = find_application(program.pid)
+
+        entry = wait_for("the field Starting URL:", lambda: starting_url_entry(app))
+        entry.text = site
+        start = wait_for("the Start button", lambda: descendants(app, "push button", "Start"))
+        press(start[0])
+
+        def finished_alert():
+            for alert in descendants(app, role="alert"):
+                if descendants(alert, name=FINISHED) or FINISHED in alert.name:
+                    return alert
+            return None
+
+        alert = wait_for("the finish notice", finished_alert, seconds=60)
+        press(descendants(alert, "push button", "OK")[0])
+
+        addresses = wait_for("rows in the results table", lambda: table_addresses(app))
+        if set(addresses) != EXPECTED or len(addresses) != len(EXPECTED):
+            fail("the results table holds %s, expected %s" % (sorted(addresses), sorted(EXPECTED)))
+
+        close_window_as_a_window_manager(WINDOW_TITLE)
+        # Rows that were never saved: the window asks before it closes; No lets it close.
+        question = wait_for("the question before quitting", lambda: descendants(app, role="alert"))
+        press(descendants(question[0], "push button", "No")[0])
+        try:
+            program.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("the window did not close")
+
+        listing = subprocess.run(
+            [cli, "settings"], env=environment, capture_output=True, text=True, check=True
+        ).stdout
+        # The address was typed, not picked from the recent addresses: the drop-down's setting
+        # selects no item, and the address heads the recent addresses that fill its list.
+        settings_file = os.path.join(data_home, "Tolvane", "optset.dat")
+        if not os.path.exists(settings_file) or os.path.getmtime(settings_file) < started:
+            fail("the close did not write optset.dat")
+        if "ComboBox4=-1" not in listing.splitlines():
+            fail("the settings select an item of Starting URL:\n" + listing)
+        recent = os.path.join(data_home, "Tolvane", "recent.dat")
+        with open(recent, "rb") as file:
+            if not file.read().startswith(site.encode() + b"\r\n"):
+                fail("recent.dat does not begin with the typed address")
+        print("window end to end: %d rows, settings saved" % len(addresses))
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+        server.kill()
+        shutil.rmtree(data_home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
