@@ -1,26 +1,11 @@
 #include "engine/FileRun.h"
 
 #include <exception>
-#include <new>
 #include <span>
 
+#include "engine/FailureText.h"
+
 namespace tolvane {
-
-namespace {
-
-std::string DescribeFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 FileRun::FileRun(SearchView& view, ResultList& results, const SortedStringList& tldList,
                  TimerFactory& timers, const MillisecondClock& clock, EndListener onEnded)
@@ -73,7 +58,7 @@ void FileRun::Step() {
         // with the next line.
         const std::exception_ptr failure = std::current_exception();
         try {
-            const std::string message = "File dropped (" + DescribeFailure(failure) +
+            const std::string message = "File dropped (" + DescribeException(failure) +
                                         "): " + std::string(context_.location);
             view_.ShowDiagnostic(DiagnosticLabel::Error, message);
             view_.ShowNotice(message);
