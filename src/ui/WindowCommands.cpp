@@ -167,6 +167,9 @@ void Tform1::ScanFolderFiles() {
             SizeLimitBytes(static_cast<QSpinBox&>(*binder_->Field(SettingKey::SpinEdit4)).value());
     }
 
+    // From here on a second click is a Cancel.
+    folderScanning_ = true;
+    folderScanCancelled_ = false;
     ProcessEvents();
     LockSearchPages();
     files_->folderGroup->setEnabled(true);
@@ -181,8 +184,6 @@ void Tform1::ScanFolderFiles() {
         wereEnabled[i] = mainButtons[i]->isEnabled();
         mainButtons[i]->setEnabled(false);
     }
-    folderScanning_ = true;
-    folderScanCancelled_ = false;
 
     FolderScanHooks hooks;
     hooks.folderEntered = [&location](const std::string& folder) {
