@@ -123,6 +123,10 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void LoadAddressList();
     void AddPickedFiles();
     void PickFolder();
+    // "Add files" of the folder group: starts a folder scan, or cancels the one that runs.
+    void AddFolderFiles();
+    void ScanFolderFiles();
+    void OpenAutoSaveFolder();
     void ToggleAllPages();
 
     WindowServices services_;
@@ -147,6 +151,8 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     QPushButton* save_ = nullptr;
     QPushButton* help_ = nullptr;
     QMenu* saveMenu_ = nullptr;
+    // The engine drop-down's list; compared with, never used after the window goes.
+    const QObject* enginePopup_ = nullptr;
     BusyIndicator* busy_ = nullptr;
     ResultsModel* model_ = nullptr;
     ResultsTable* table_ = nullptr;
@@ -158,6 +164,8 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     mutable SearchOptions options_;
     mutable bool optionsChanged_ = true;
     bool startingSearch_ = false;
+    bool folderScanning_ = false;
+    bool folderScanCancelled_ = false;
 };
 
 }  // namespace tolvane

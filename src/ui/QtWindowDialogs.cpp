@@ -1,6 +1,7 @@
 #include "ui/QtWindowDialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -62,7 +63,12 @@ QStringList QtWindowDialogs::OpenFileNames(const QString& title, const QString& 
 }
 
 QString QtWindowDialogs::FolderName() {
-    return QFileDialog::getExistingDirectory(owner_);
+    return QFileDialog::getExistingDirectory(owner_, QStringLiteral("Browse"), {},
+                                             QFileDialog::ShowDirsOnly);
+}
+
+bool QtWindowDialogs::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 }  // namespace tolvane

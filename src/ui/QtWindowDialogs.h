@@ -22,6 +22,7 @@ class QtWindowDialogs final : public WindowDialogs {
     QString OpenFileName(const QString& filter) override;
     QStringList OpenFileNames(const QString& title, const QString& filter) override;
     QString FolderName() override;
+    bool OpenUrl(const QUrl& url) override;
 
   private:
     QWidget* owner_ = nullptr;

@@ -1,14 +1,22 @@
 // The buttons and links of the pages, and the "Save" menu.
 #include <QCheckBox>
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
+#include <array>
+#include <functional>
 
 #include "analysis/StrMan.h"
 #include "results/ResultExport.h"
 #include "sources/AddressList.h"
+#include "sources/FolderScan.h"
+#include "sources/PickedFiles.h"
 #include "storage/CrawlDumps.h"
 #include "ui/HttpDmo1.h"
 #include "ui/LinkLabel.h"
@@ -33,9 +41,19 @@ QString ViewText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void AppendLines(QPlainTextEdit& memo, const QStringList& lines) {
-    for (const QString& line : lines)
-        memo.appendPlainText(line);
+const QString kAddFilesCaption = QStringLiteral("Add files");
+const QString kCancelCaption = QStringLiteral("Cancel");
+
+void ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+// Appends a line to a multi-line field, after its last line; an empty last line takes it.
+void AppendLine(QPlainTextEdit& memo, const QString& line) {
+    QTextCursor cursor(memo.document());
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+    cursor.insertText(line);
 }
 
 }  // namespace
@@ -51,10 +69,9 @@ void Tform1::ConnectPageCommands() {
     connect(list_->loadFromFile, &QPushButton::clicked, this, [this] { LoadAddressList(); });
     connect(files_->addFiles, &QPushButton::clicked, this, [this] { AddPickedFiles(); });
     connect(files_->browse, &QPushButton::clicked, this, [this] { PickFolder(); });
-    connect(settingsPage_->openAutoSaveFolder, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(services_.folders.autoSaveFolder.string())));
-    });
+    connect(files_->addFolderFiles, &QPushButton::clicked, this, [this] { AddFolderFiles(); });
+    connect(settingsPage_->openAutoSaveFolder, &QPushButton::clicked, this,
+            [this] { OpenAutoSaveFolder(); });
     connect(diagnostics_->decode, &QPushButton::clicked, this, [this] {
         diagnostics_->decoded->setText(
             QString::fromStdString(UrlDecode(diagnostics_->encoded->text().toStdString())));
@@ -107,14 +124,96 @@ void Tform1::LoadAddressList() {
 }
 
 void Tform1::AddPickedFiles() {
-    AppendLines(*files_->fileList,
-                services_.dialogs.OpenFileNames(QStringLiteral("Select files"), kFilePickFilter));
+    const QStringList picked =
+        services_.dialogs.OpenFileNames(QStringLiteral("Select files"), kFilePickFilter);
+    if (picked.isEmpty()) return;
+    std::vector<std::string> current;
+    for (const QString& line : files_->fileList->toPlainText().split(QLatin1Char('\n')))
+        current.push_back(line.toStdString());
+    std::vector<std::string> paths;
+    for (const QString& path : picked)
+        paths.push_back(path.toStdString());
+    QStringList merged;
+    for (const std::string& line : MergePickedFiles(current, paths))
+        merged << QString::fromStdString(line);
+    files_->fileList->setPlainText(merged.join(QLatin1Char('\n')));
 }
 
 void Tform1::PickFolder() {
     const QString folder = services_.dialogs.FolderName();
     if (!folder.isEmpty())
         static_cast<QLineEdit*>(binder_->Field(SettingKey::Edit9))->setText(folder);
+}
+
+void Tform1::AddFolderFiles() {
+    // While a scan runs the button reads "Cancel"; the scan stops at its next step.
+    if (folderScanning_) {
+        folderScanCancelled_ = true;
+        return;
+    }
+    ScanFolderFiles();
+}
+
+void Tform1::ScanFolderFiles() {
+    auto& location = static_cast<QLineEdit&>(*binder_->Field(SettingKey::Edit9));
+    FolderScanCriteria criteria;
+    criteria.includeSubfolders =
+        static_cast<QCheckBox&>(*binder_->Field(SettingKey::CheckBox12)).isChecked();
+    criteria.mask =
+        static_cast<QLineEdit&>(*binder_->Field(SettingKey::Edit18)).text().trimmed().toStdString();
+    criteria.location = location.text().toStdString();
+    if (static_cast<QCheckBox&>(*binder_->Field(SettingKey::CheckBox13)).isChecked()) {
+        criteria.sizeLimit =
+            SizeLimitBytes(static_cast<QSpinBox&>(*binder_->Field(SettingKey::SpinEdit4)).value());
+    }
+
+    // From here on a second click is a Cancel.
+    folderScanning_ = true;
+    folderScanCancelled_ = false;
+    ProcessEvents();
+    LockSearchPages();
+    files_->folderGroup->setEnabled(true);
+    files_->addFolderFiles->setEnabled(true);
+    const QString startLocation = location.text();
+    files_->addFolderFiles->setText(kCancelCaption);
+    // The main buttons come back as they were: Stop/Pause stays a Continue after a stopped run
+    // and stays disabled when nothing ran.
+    const std::array<QPushButton*, 4> mainButtons{start_, stop_, save_, help_};
+    std::array<bool, 4> wereEnabled{};
+    for (std::size_t i = 0; i < mainButtons.size(); ++i) {
+        wereEnabled[i] = mainButtons[i]->isEnabled();
+        mainButtons[i]->setEnabled(false);
+    }
+
+    FolderScanHooks hooks;
+    hooks.folderEntered = [&location](const std::string& folder) {
+        ProcessEvents();
+        location.setText(QString::fromStdString(folder));
+    };
+    hooks.fileFound = [this](const std::string& path) {
+        AppendLine(*files_->fileList, QString::fromStdString(path));
+        ProcessEvents();
+    };
+    hooks.cancelRequested = [this] { return folderScanCancelled_; };
+    struct ScanEnd {
+        std::function<void()> run;
+        ~ScanEnd() { run(); }
+    } end{[&] {
+        folderScanning_ = false;
+        folderScanCancelled_ = false;
+        for (std::size_t i = 0; i < mainButtons.size(); ++i)
+            mainButtons[i]->setEnabled(wereEnabled[i]);
+        UnlockSearchPages();
+        location.setText(startLocation);
+        files_->addFolderFiles->setText(kAddFilesCaption);
+    }};
+    ScanFolders(criteria, hooks);
+}
+
+void Tform1::OpenAutoSaveFolder() {
+    // The folder is made at start-up, whether auto-save is on or not.
+    services_.dialogs.OpenUrl(
+        QUrl::fromLocalFile(QString::fromStdString(services_.folders.autoSaveFolder.string())));
 }
 
 }  // namespace tolvane

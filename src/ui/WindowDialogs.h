@@ -2,15 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "engine/SearchView.h"
 #include "results/ConfirmQuit.h"
 
 namespace tolvane {
 
-// The message boxes and file dialogs of the main window. The window asks through this, so that
-// tests can answer in its place. Each filter is a caption, a bar and its patterns, as in
-// "Text file (.txt)|*.txt"; a name chooser returns an empty text when the user cancels.
+// The message boxes and file dialogs of the main window, and what it asks of the desktop. The
+// window asks through this, so that tests can answer in its place. Each filter is a caption, a bar
+// and its patterns, as in "Text file (.txt)|*.txt"; a name chooser returns an empty text when the
+// user cancels.
 class WindowDialogs {
   public:
     virtual ~WindowDialogs() = default;
@@ -26,7 +28,11 @@ class WindowDialogs {
     virtual QString SaveFileName(const QString& filter, const QString& defaultExtension) = 0;
     virtual QString OpenFileName(const QString& filter) = 0;
     virtual QStringList OpenFileNames(const QString& title, const QString& filter) = 0;
+    // A folder picker titled "Browse" that offers only folders; empty when cancelled.
     virtual QString FolderName() = 0;
+    // Asks the desktop to open the address with its default action (a folder in the file
+    // browser); false when the desktop could not.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 }  // namespace tolvane

@@ -1,4 +1,5 @@
 // The window's events: page changes, the Enter key, resizing, the engine choice, closing.
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -59,6 +60,10 @@ void Tform1::ConnectEvents() {
                                           QStringLiteral("Tolvane E-mail finder"));
     });
     connect(keywords_->engine, &QComboBox::currentIndexChanged, this, [this] { SelectEngine(); });
+    // The engine is selected again when its drop-down closes, changed or not.
+    QWidget* popup = keywords_->engine->view()->parentWidget();
+    popup->installEventFilter(this);
+    enginePopup_ = popup;
 
     for (SettingKey key : kStartOnEnter) {
         QWidget* field = binder_->Field(key);
@@ -96,6 +101,10 @@ void Tform1::OnPageShown(int index) {
 }
 
 bool Tform1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == enginePopup_ && event->type() == QEvent::Hide) {
+        SelectEngine();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (IsEnterRelease(*event) && start_->isEnabled()) StartSearch();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -113,6 +122,7 @@ void Tform1::SelectEngine() {
     // A logo that cannot be read leaves the picture as it was.
     if (QPixmap picture; picture.load(QString::fromStdString(logo.string())))
         keywords_->logo->setPixmap(picture);
+    keywords_->CentreLogo();
     selectedProfile_ = SelectedProfile(profiles_, name.toStdString());
     QStringList lines;
     for (const std::string& line : selectedProfile_)
@@ -132,6 +142,8 @@ void Tform1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A folder scan still running stops at its next step.
+    folderScanCancelled_ = folderScanning_;
     RunClose(services_.folders, *this, services_.credentials);
     event->accept();
 }

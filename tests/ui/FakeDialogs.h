@@ -32,20 +32,32 @@ class FakeDialogs : public WindowDialogs {
         filters.push_back(filter);
         return fileName;
     }
-    QStringList OpenFileNames(const QString&, const QString& filter) override {
+    QStringList OpenFileNames(const QString& title, const QString& filter) override {
+        titles.push_back(title);
         filters.push_back(filter);
         return fileNames;
     }
-    QString FolderName() override { return fileName; }
+    QString FolderName() override {
+        ++folderPicks;
+        return folderName;
+    }
+    bool OpenUrl(const QUrl& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
 
     std::vector<QString> warnings;
     std::vector<std::pair<QString, QString>> informations;  // title, text
     std::vector<QString> questions;
     std::vector<QString> filters;
+    std::vector<QString> titles;
+    std::vector<QUrl> openedUrls;
+    int folderPicks = 0;
     ClearAnswer clearAnswer = ClearAnswer::Cancel;
     SaveQuestionAnswer saveAnswer = SaveQuestionAnswer::No;
     QString fileName;
     QStringList fileNames;
+    QString folderName;
 };
 
 }  // namespace tolvane::testing

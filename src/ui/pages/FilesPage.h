@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -17,8 +18,9 @@ class FilesPage : public QWidget {
     QPlainTextEdit* fileList = nullptr;  // Memo10
     LinkLabel* clearList = nullptr;
     QPushButton* addFiles = nullptr;
+    QGroupBox* folderGroup = nullptr;  // "Add files from a folder to search list"
     QPushButton* browse = nullptr;
-    QPushButton* addFolderFiles = nullptr;
+    QPushButton* addFolderFiles = nullptr;  // "Add files", "Cancel" while a scan runs
 };
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "ui/pages/KeywordsPage.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,23 +50,36 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     left->addStretch();
     page->addLayout(left, 1);
 
-    // The panel beside the groups: "Clear all" and the engine's logo, centred.
-    auto* panel = new QWidget(this);
-    panel->setMinimumWidth(kLogoWidth + 4);
-    auto* panelLayout = new QVBoxLayout(panel);
+    // The panel beside the groups: "Clear all" at its top left and the engine's logo, the
+    // logo's box kept centred in the panel.
+    logoPanel = new QWidget(this);
+    logoPanel->setObjectName(QStringLiteral("LogoPanel"));
+    logoPanel->setMinimumWidth(kLogoWidth + 4);
+    auto* panelLayout = new QVBoxLayout(logoPanel);
     panelLayout->setContentsMargins(2, 0, 2, 0);
-    clearAll = new LinkLabel(QStringLiteral("Clear all"), panel);
-    panelLayout->addWidget(clearAll, 0, Qt::AlignLeft);
+    clearAll = new LinkLabel(QStringLiteral("Clear all"), logoPanel);
+    panelLayout->addWidget(clearAll, 0, Qt::AlignLeft | Qt::AlignTop);
     panelLayout->addStretch();
-    logo = new QLabel(panel);
+    // The box is placed by CentreLogo, not by the panel's layout.
+    logo = new QLabel(logoPanel);
     logo->setObjectName(QStringLiteral("EngineLogo"));
     logo->setAccessibleName(QStringLiteral("Search engine logo"));
     logo->setFrameShape(QFrame::Box);
     logo->setFixedSize(kLogoWidth, kLogoHeight);
     logo->setScaledContents(true);
-    panelLayout->addWidget(logo, 0, Qt::AlignCenter);
-    panelLayout->addStretch();
-    page->addWidget(panel);
+    logoPanel->installEventFilter(this);
+    CentreLogo();
+    page->addWidget(logoPanel);
+}
+
+void KeywordsPage::CentreLogo() {
+    logo->move(logoPanel->width() / 2 - logo->width() / 2,
+               logoPanel->height() / 2 - logo->height() / 2);
+}
+
+bool KeywordsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == logoPanel && event->type() == QEvent::Resize) CentreLogo();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tolvane

@@ -18,9 +18,17 @@ class KeywordsPage : public QWidget {
 
     explicit KeywordsPage(QWidget* parent);
 
+    // Puts the logo's box in the middle of its panel: half the panel less half the box, each
+    // half rounded down.
+    void CentreLogo();
+
     QComboBox* engine = nullptr;  // ComboBox6
     LinkLabel* clearAll = nullptr;
+    QWidget* logoPanel = nullptr;
     QLabel* logo = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace tolvane

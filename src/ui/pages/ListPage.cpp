@@ -36,6 +36,8 @@ ListPage::ListPage(QWidget* parent) : QWidget(parent) {
     auto* linksGrid = new QGridLayout(links);
     saveToFile = MakeButton(QStringLiteral("Save to file"), links);
     loadFromFile = MakeButton(QStringLiteral("Load from file"), links);
+    saveToFile->setObjectName(QStringLiteral("SaveListButton"));
+    loadFromFile->setObjectName(QStringLiteral("LoadListButton"));
     linkGenerator = MakeButton(QStringLiteral("Schematic link generator"), links);
     linksGrid->addWidget(saveToFile, 0, 0);
     linksGrid->addWidget(MakeNote(QStringLiteral("Save list to a text file"), links), 0, 1);

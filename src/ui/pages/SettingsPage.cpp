@@ -56,6 +56,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     autoSaveLayout->addLayout(
         MakeFlagWithNumber(SettingKey::CheckBox17, SettingKey::SpinEdit5, autoSave));
     openAutoSaveFolder = MakeButton(QStringLiteral("Open Auto save folder"), autoSave);
+    openAutoSaveFolder->setObjectName(QStringLiteral("OpenAutoSaveFolderButton"));
     autoSaveLayout->addWidget(openAutoSaveFolder, 0, Qt::AlignLeft);
     right->addWidget(autoSave);
     right->addStretch();
