@@ -103,13 +103,14 @@ def start_xvfb():
         read_end, write_end = os.pipe()
         server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-br",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as answer:
             number = answer.readline().strip()
         if number:
-            # A display that another X server on the machine answers is given up for another.
+            # -noreset: the server stays up as clients come and go (a reset would drop a
+            # connection made meanwhile). A display another server answers is given up.
             try:
                 display.Display(":" + number).close()
                 os.environ["DISPLAY"] = ":" + number
