@@ -40,6 +40,14 @@ echo "== Sorting 1,000,000 result rows by each column (Google Benchmark) =="
 "$build/bench/result_sort_bench" --benchmark_counters_tabular=true
 
 echo
+echo "== The main window: event loop during a crawl, header sorts, first frame =="
+if [ -x "$build/bench/window_bench" ]; then
+    "$here/window-bench.sh" "$build" || echo "(a window figure missed its goal)"
+else
+    echo "(skipped: this build has no window; configure with TOLVANE_GUI=ON)"
+fi
+
+echo
 echo "== tolvane-cli files vs ripgrep, single thread, same file, best of 5 =="
 "$here/compare-with-rg.sh" "$build/src/app/tolvane-cli" "$corpus" 5
 
