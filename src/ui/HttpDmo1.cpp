@@ -2,6 +2,7 @@
 #include "ui/HttpDmo1.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,7 +57,11 @@ constexpr int kPanelWidths[] = {300, 100};
 // A page scrolls inside its tab when its fields need more room than the tab has.
 QWidget* HoldPage(QWidget* page) {
     page->layout()->setContentsMargins(4, 4, 4, 4);
-    page->layout()->setSpacing(4);
+    page->layout()->setSpacing(3);
+    // Tight groups, so that the widest pages fit the window's smallest width.
+    for (QGroupBox* group : page->findChildren<QGroupBox*>()) {
+        if (QLayout* inner = group->layout()) inner->setContentsMargins(6, 2, 6, 2);
+    }
     auto* holder = new QScrollArea;
     holder->setFrameShape(QFrame::NoFrame);
     holder->setWidgetResizable(true);
@@ -112,6 +118,9 @@ void Tform1::BuildPages() {
     // Narrow tabs, so that the captions fit beside the "About" link.
     tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
     tabs_->setIconSize(QSize(14, 14));
+    QFont tabFont = tabs_->tabBar()->font();
+    tabFont.setPointSizeF(tabFont.pointSizeF() - 1.0);
+    tabs_->tabBar()->setFont(tabFont);
     site_ = new SitePage(nullptr);
     keywords_ = new KeywordsPage(nullptr);
     list_ = new ListPage(nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <fstream>
 #include <iterator>
@@ -42,6 +44,38 @@ TEST(MainWindow, ShowsSixTabsWithoutTheMarkerFileAndEightWithIt) {
     harness.ShowAllTabs();
     const QStringList allTabs = searchTabs + QStringList({"Search on site", "TabSheet2"});
     EXPECT_EQ(TabCaptions(harness.Open()), allTabs);
+}
+
+// At the window's smallest size every search tab is in view beside the "About" link, with no
+// scroll arrows hiding one.
+TEST(MainWindow, SixTabsFitTheSmallestWindowBesideTheAboutLink) {
+    WindowHarness harness;
+    Tform1& window = harness.Open();
+    const QTabBar* bar = window.Pages().tabBar();
+    ASSERT_EQ(bar->count(), 6);
+    EXPECT_LE(bar->tabRect(5).right(), bar->width());
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    const QWidget& about = harness.Find<QWidget>("AboutLink");
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_LE(bar->mapTo(&window, bar->rect().topRight()).x(),
+              about.mapTo(&window, QPoint(0, 0)).x());
+}
+
+// Each search page and "Options" and "Settings" show whole at the smallest size: no scroll bar
+// hides a field.
+TEST(MainWindow, EveryPageFitsTheSmallestWindowWithoutScrolling) {
+    WindowHarness harness;
+    Tform1& window = harness.Open();
+    for (int i = 0; i < window.Pages().count(); ++i) {
+        window.Pages().setCurrentIndex(i);
+        QTest::qWait(20);
+        const auto* holder = qobject_cast<const QScrollArea*>(window.Pages().currentWidget());
+        ASSERT_NE(holder, nullptr);
+        const std::string caption = window.Pages().tabText(i).toStdString();
+        EXPECT_FALSE(holder->horizontalScrollBar()->isVisible()) << caption;
+        EXPECT_FALSE(holder->verticalScrollBar()->isVisible()) << caption;
+    }
 }
 
 TEST(MainWindow, StatusPanelZeroIs300WideAndTakesWhatTheWindowGains) {

@@ -39,6 +39,14 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
         MakeSettingField(SettingKey::ComboBox6, engines, QStringLiteral("Search engines")));
     enginesGrid->addWidget(engine, 0, 0, 1, 2);
     AddCaptionedField(*enginesGrid, 1, SettingKey::ComboBox8, engines);
+    // Sized to a short engine name rather than the longest one, so that the page fits the
+    // window's smallest width beside the logo.
+    engine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    engine->setMinimumContentsLength(12);
+    if (auto* pages = engines->findChild<QComboBox*>(QStringLiteral("ComboBox8"))) {
+        pages->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        pages->setMinimumContentsLength(5);
+    }
     lower->addWidget(engines);
 
     QGroupBox* limits = MakeGroup(QStringLiteral("Search limitations"), this);
@@ -54,9 +62,9 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     // logo's box kept centred in the panel.
     logoPanel = new QWidget(this);
     logoPanel->setObjectName(QStringLiteral("LogoPanel"));
-    logoPanel->setMinimumWidth(kLogoWidth + 4);
+    logoPanel->setMinimumWidth(kLogoWidth);
     auto* panelLayout = new QVBoxLayout(logoPanel);
-    panelLayout->setContentsMargins(2, 0, 2, 0);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
     clearAll = new LinkLabel(QStringLiteral("Clear all"), logoPanel);
     panelLayout->addWidget(clearAll, 0, Qt::AlignLeft | Qt::AlignTop);
     panelLayout->addStretch();

@@ -29,6 +29,9 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     QGroupBox* emails = MakeGroup(QStringLiteral("E-mail filter"), this);
     auto* emailsGrid = new QGridLayout(emails);
+    // Three lists side by side under their long captions: close columns keep the page within
+    // the window's smallest width.
+    emailsGrid->setHorizontalSpacing(2);
     userNameExclusions =
         AddFlaggedList(*emailsGrid, 0, SettingKey::CheckBox2, QStringLiteral("Memo2"), emails);
     domainExclusions =

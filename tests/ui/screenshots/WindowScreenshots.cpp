@@ -1,0 +1,85 @@
+// Pictures of the window for the help topics and the README: each page of the main window,
+// filled in as a user might have it, with a few rows in the results table. Run it on a real
+// display server (scripts/make-screenshots.sh starts Xvfb) so that fonts and styles are the
+// desktop's own.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstdio>
+
+#include "../WindowHarness.h"
+
+namespace tolvane::testing {
+namespace {
+
+struct PageShot {
+    WindowPage page;
+    const char* name;
+};
+
+constexpr PageShot kPageShots[] = {
+    {WindowPage::Site, "page-site"},       {WindowPage::Keywords, "page-keywords"},
+    {WindowPage::List, "page-list"},       {WindowPage::Files, "page-files"},
+    {WindowPage::Options, "page-options"}, {WindowPage::Settings, "page-settings"},
+};
+
+// Rows as a search of a small company site would find them.
+void AddSampleRows(ResultList& results) {
+    const SharedText home("Example Widgets - Contact us");
+    const SharedText homeUrl("https://www.example.com/contact.html");
+    const SharedText team("Example Widgets - Our team");
+    const SharedText teamUrl("https://www.example.com/about/team.html");
+    results.AddResultRow({"info@example.com", home, homeUrl, "Write to us"});
+    results.AddResultRow({"sales@example.com", home, homeUrl, "Sales"});
+    results.AddResultRow({"support@example.com", home, homeUrl, "support@example.com"});
+    results.AddResultRow({"anna.berg@example.com", team, teamUrl, "Anna Berg"});
+    results.AddResultRow({"j.lindqvist@example.com", team, teamUrl, "Johan Lindqvist"});
+}
+
+void FillFields(WindowHarness& harness) {
+    harness.StartingUrl().setEditText(QStringLiteral("https://www.example.com/"));
+    harness.Find<QPlainTextEdit>("Memo1").setPlainText(
+        QStringLiteral("https://www.example.com/\nhttps://www.example.org/members/\n"
+                       "https://www.example.net/staff.html"));
+}
+
+bool Save(QWidget& widget, const QDir& folder, const char* name) {
+    QApplication::processEvents();
+    const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+}  // namespace tolvane::testing
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_screenshots OUTPUT-FOLDER\n");
+        return 2;
+    }
+    using namespace tolvane::testing;
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) return 1;
+
+    WindowHarness harness;
+    tolvane::Tform1& window = harness.Open();
+    AddSampleRows(window.Results());
+    FillFields(harness);
+    bool saved = true;
+    for (const PageShot& shot : kPageShots) {
+        window.Pages().setCurrentIndex(static_cast<int>(shot.page));
+        QTest::qWait(50);
+        saved = Save(window, folder, shot.name) && saved;
+    }
+    return saved ? 0 : 1;
+}
