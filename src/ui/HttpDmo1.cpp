@@ -93,6 +93,7 @@ Tform1::Tform1(WindowServices services, QWidget* parent)
     engine_ = std::make_unique<SearchEngine>(*this, results_, services_.clients, services_.timers,
                                              services_.clock);
     engine_->SetAutoSaveTarget({services_.folders.autoSaveFolder, &autoSaveClock_});
+    BuildDialogs();
     ConnectEvents();
     ConnectPageCommands();
     // Until the data files are read, the filter fields hold the built-in lists.

@@ -23,6 +23,7 @@ namespace tolvane {
 class BusyIndicator;
 class DiagnosticsPage;
 class FilesPage;
+class HelpWindow;
 class KeywordsPage;
 class LinkLabel;
 class ListPage;
@@ -33,6 +34,8 @@ class ResultsTable;
 class SettingsBinder;
 class SettingsPage;
 class SitePage;
+class TForm2;
+class TForm4;
 class WindowDialogs;
 struct SaveMenuCommand;
 
@@ -74,6 +77,11 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void UnlockSearchPages();
     void SetPageEnabled(WindowPage page, bool enabled);
     void SelectEngine();
+    // The About box, modal; returns when it is closed.
+    void ShowAbout();
+    // The help topic of what the user looks at: the link generator while it shows, else the
+    // active page; an internal page has none.
+    void ShowHelpTopic();
 
     ResultList& Results() { return results_; }
     SearchEngine& Engine() { return *engine_; }
@@ -113,6 +121,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void BuildStatusBar();
     void ConnectEvents();
     void ConnectPageCommands();
+    void BuildDialogs();
     void OnPageShown(int index);
     void MarkOptionsChanged() { optionsChanged_ = true; }
     SearchOptions ReadOptions() const;
@@ -159,6 +168,9 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     std::array<QLabel*, 3> panels_{};
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;
+    TForm2* linkGenerator_ = nullptr;
+    TForm4* aboutBox_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
 
     SystemAutoSaveClock autoSaveClock_;
     mutable SearchOptions options_;

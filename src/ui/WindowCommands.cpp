@@ -22,6 +22,8 @@
 #include "ui/LinkLabel.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
+#include "ui/TextFileSave.h"
+#include "ui/Unit2.h"
 #include "ui/WindowDialogs.h"
 #include "ui/pages/DiagnosticsPage.h"
 #include "ui/pages/FilesPage.h"
@@ -67,6 +69,7 @@ void Tform1::ConnectPageCommands() {
     connect(files_->clearList, &LinkLabel::clicked, this, [this] { files_->fileList->clear(); });
     connect(list_->saveToFile, &QPushButton::clicked, this, [this] { SaveAddressList(); });
     connect(list_->loadFromFile, &QPushButton::clicked, this, [this] { LoadAddressList(); });
+    connect(list_->linkGenerator, &QPushButton::clicked, this, [this] { linkGenerator_->exec(); });
     connect(files_->addFiles, &QPushButton::clicked, this, [this] { AddPickedFiles(); });
     connect(files_->browse, &QPushButton::clicked, this, [this] { PickFolder(); });
     connect(files_->addFolderFiles, &QPushButton::clicked, this, [this] { AddFolderFiles(); });
@@ -97,15 +100,7 @@ void Tform1::RunSaveCommand(const SaveMenuCommand& command) {
 }
 
 void Tform1::SaveAddressList() {
-    const QString text = list_->addressList->toPlainText();
-    if (text.isEmpty()) return;
-    const QString file = services_.dialogs.SaveFileName(ViewText(kTextSaveDialog.filter),
-                                                        ViewText(kTextSaveDialog.defaultExtension));
-    if (file.isEmpty()) return;
-    std::vector<std::string> lines;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        lines.push_back(line.toStdString());
-    tolvane::SaveAddressList(file.toStdString(), lines);
+    SaveLinesToChosenFile(services_.dialogs, list_->addressList->toPlainText());
 }
 
 void Tform1::LoadAddressList() {

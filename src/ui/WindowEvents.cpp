@@ -55,10 +55,8 @@ void Tform1::ConnectEvents() {
     connect(stop_, &QPushButton::clicked, this, [this] { PauseOrContinue(); });
     connect(save_, &QPushButton::clicked, this,
             [this] { saveMenu_->popup(save_->mapToGlobal(QPoint(0, save_->height()))); });
-    connect(about_, &LinkLabel::clicked, this, [this] {
-        services_.dialogs.ShowInformation(QStringLiteral("About"),
-                                          QStringLiteral("Tolvane E-mail finder"));
-    });
+    connect(about_, &LinkLabel::clicked, this, [this] { ShowAbout(); });
+    connect(help_, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
     connect(keywords_->engine, &QComboBox::currentIndexChanged, this, [this] { SelectEngine(); });
     // The engine is selected again when its drop-down closes, changed or not.
     QWidget* popup = keywords_->engine->view()->parentWidget();

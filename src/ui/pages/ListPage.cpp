@@ -39,6 +39,7 @@ ListPage::ListPage(QWidget* parent) : QWidget(parent) {
     saveToFile->setObjectName(QStringLiteral("SaveListButton"));
     loadFromFile->setObjectName(QStringLiteral("LoadListButton"));
     linkGenerator = MakeButton(QStringLiteral("Schematic link generator"), links);
+    linkGenerator->setObjectName(QStringLiteral("LinkGeneratorButton"));
     linksGrid->addWidget(saveToFile, 0, 0);
     linksGrid->addWidget(MakeNote(QStringLiteral("Save list to a text file"), links), 0, 1);
     linksGrid->addWidget(loadFromFile, 1, 0);
