@@ -17,7 +17,7 @@ install(FILES data/searchengines.txt DESTINATION ${TOLVANE_PROGRAM_FOLDER})
 install(DIRECTORY data/logos/ DESTINATION ${TOLVANE_PROGRAM_FOLDER}/logos
         FILES_MATCHING PATTERN "*.bmp")
 install(DIRECTORY data/help/ DESTINATION ${TOLVANE_PROGRAM_FOLDER}/help
-        FILES_MATCHING PATTERN "*.html" PATTERN "*.css")
+        FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png")
 
 # The window program and what the desktop shows of it: its menu entry, its software-centre
 # entry and its icon. Without the window there is nothing for them to start.

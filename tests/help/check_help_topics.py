@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the help topics of a folder: one file per context number, each well-formed (every
 element closed in order), titled and headed with the caption of its page, mentioning what its
-page must explain, with a place for its screenshot, and with no link or picture that leads
+page must explain, with its screenshot, and with no link or picture that leads
 nowhere or out of the folder.
 
 Usage: check_help_topics.py FOLDER     prints each fault and exits 1 when there is one
@@ -46,6 +46,7 @@ class Topic(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.open, self.faults, self.targets = [], [], []
         self.title, self.heading, self.text, self.comments = "", "", [], []
+        self.pictures = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -55,6 +56,7 @@ class Topic(html.parser.HTMLParser):
             self.targets.append(attrs.get("href", ""))
         if tag == "img":
             self.targets.append(attrs.get("src", ""))
+            self.pictures.append(attrs.get("src", ""))
         if tag not in VOID:
             self.open.append((tag, self.getpos()[0]))
 
@@ -106,8 +108,8 @@ def check(folder):
         for phrase in phrases:
             if phrase not in text:
                 faults.append(f"{name}: does not mention {phrase!r}")
-        if not any(comment.startswith("screenshot:") for comment in topic.comments):
-            faults.append(f"{name}: has no place for its screenshot (<!-- screenshot: ... -->)")
+        if not any(picture.startswith("images/") for picture in topic.pictures):
+            faults.append(f"{name}: has no screenshot (<img src=\"images/...\">)")
         for target in topic.targets:
             parts = urllib.parse.urlsplit(target)
             file = (folder / parts.path).resolve() if parts.path else path

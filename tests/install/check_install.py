@@ -23,8 +23,9 @@ def expected_files(source, window):
     files = {"bin/tolvane-cli": None, "share/tolvane/searchengines.txt": data / "searchengines.txt"}
     for logo in sorted((data / "logos").glob("*.bmp")):
         files[f"share/tolvane/logos/{logo.name}"] = logo
-    for page in sorted((data / "help").iterdir()):
-        files[f"share/tolvane/help/{page.name}"] = page
+    for page in sorted((data / "help").rglob("*")):
+        if page.is_file():
+            files[f"share/tolvane/help/{page.relative_to(data / 'help')}"] = page
     if window:
         files["bin/tolvane"] = None
         files[f"share/applications/{APP_ID}.desktop"] = data / f"{APP_ID}.desktop"

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <cstdio>
 
 #include "../WindowHarness.h"
+#include "ui/Unit2.h"
 
 namespace tolvane::testing {
 namespace {
@@ -81,5 +83,17 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
         saved = Save(window, folder, shot.name) && saved;
     }
+    // The link generator as the help shows it: a short series made from its default template.
+    auto* generator = window.findChild<tolvane::TForm2*>();
+    if (generator == nullptr) {
+        std::fprintf(stderr, "the window has no link generator\n");
+        return 1;
+    }
+    generator->count->setValue(10);
+    generator->Generate();
+    generator->show();
+    QTest::qWait(50);
+    saved = Save(*generator, folder, "link-generator") && saved;
+    generator->hide();
     return saved ? 0 : 1;
 }
