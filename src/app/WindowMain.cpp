@@ -1,6 +1,9 @@
 // The window program: the main window on the event loop, with its downloads on the same thread.
+#include <QCommandLineParser>
 #include <cstdio>
+#include <iostream>
 
+#include "InstallationCheck.h"
 #include "engine/EngineTime.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
@@ -15,6 +18,20 @@
 int main(int argc, char** argv) {
     tolvane::GuardedApplication application(argc, argv);
     tolvane::GuardedApplication::setApplicationName(QStringLiteral("Tolvane E-mail finder"));
+    tolvane::GuardedApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+    // Ties the window to its menu entry and icon on Wayland and in task bars.
+    tolvane::GuardedApplication::setDesktopFileName(QStringLiteral("org.tolvane.EmailFinder"));
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(
+        QStringLiteral("Finds e-mail addresses on web sites and in local files."));
+    commandLine.addHelpOption();
+    commandLine.addVersionOption();
+    const QCommandLineOption checkInstallation(
+        QStringLiteral("check-installation"),
+        QStringLiteral("Start as usual without showing the window, report what was found in the "
+                       "program folder, and quit."));
+    commandLine.addOption(checkInstallation);
+    commandLine.process(application);
     tolvane::CurlGlobal curl;
     if (!curl.Ready()) {
         std::fprintf(stderr, "tolvane: the network library cannot start\n");
@@ -27,10 +44,13 @@ int main(int argc, char** argv) {
     tolvane::KeychainCredentialStore keyring;
     tolvane::SessionFallbackCredentialStore credentials(keyring);
     tolvane::QtWindowDialogs dialogs;
-    tolvane::Tform1 window(tolvane::WindowServices{tolvane::LocateDataFolders(), credentials,
-                                                   dialogs, clients, timers, clock});
+    const tolvane::DataFolders folders = tolvane::LocateDataFolders();
+    tolvane::Tform1 window(
+        tolvane::WindowServices{folders, credentials, dialogs, clients, timers, clock});
     dialogs.SetOwner(&window);
-    window.Startup();
+    const tolvane::StorageErrors startupErrors = window.Startup();
+    if (commandLine.isSet(checkInstallation))
+        return tolvane::CheckInstallation(window, folders, startupErrors, std::cout);
     window.show();
     return tolvane::GuardedApplication::exec();
 }

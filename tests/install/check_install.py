@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Installs a build tree into a temporary prefix and checks what arrived: exactly the expected
 files, copies equal to their sources, a command-line program that runs, and a program that finds
-its program folder (and reads its engine profiles there) from its place in bin/.
+its program folder (and reads its engine profiles there) from its place in bin/, and, with
+--window, the installed window program started offscreen reporting the same.
 
 Usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR PROBE [--window]
 --window: the window program was built, so it and its desktop files must be installed too.
@@ -106,6 +107,25 @@ def main(argv):
                      for line in lines):
             faults.append(f"the installed program does not read {profiles}: {probed.stdout!r}")
 
+        # The installed window starts (offscreen, with a data folder of its own), finds the same
+        # folder, reads the changed profiles and shows what it found there.
+        program = prefix / "bin/tolvane"
+        if window and program.exists():
+            home = pathlib.Path(scratch) / "home"
+            home.mkdir()
+            environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=str(home))
+            environment.pop("XDG_DATA_HOME", None)
+            checked = run([str(program), "--check-installation"], env=environment)
+            lines = checked.stdout.splitlines()
+            wanted = [want_folder, f"engine profiles: {profiles}", "engine name plate: shown",
+                      "help topics: 7 of 7", "installation complete"]
+            missing = [line for line in wanted if line not in lines]
+            if not any(line.startswith("engine sections:") and line.endswith(" InstalledCopy")
+                       for line in lines):
+                missing.append("engine sections: ... InstalledCopy")
+            if checked.returncode != 0 or missing:
+                faults.append(f"installed tolvane --check-installation: exit {checked.returncode}, "
+                              f"lacks {missing}: {checked.stdout + checked.stderr!r}")
     for fault in faults:
         print(fault)
     print(f"{len(expected)} files expected, {len(faults)} faults")

@@ -1,0 +1,75 @@
+#include "InstallationCheck.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <vector>
+
+#include "storage/HelpTopics.h"
+#include "ui/HttpDmo1.h"
+
+namespace tolvane {
+
+namespace {
+
+// Every topic the window can open: one per page the user sees, and the link generator's.
+std::vector<int> HelpContexts() {
+    std::vector<int> contexts{kLinkGeneratorHelpContext};
+    for (int page = 0; page < kWindowPageCount; ++page) {
+        if (const std::optional<int> context = HelpContextFor(false, page)) {
+            contexts.push_back(*context);
+        }
+    }
+    return contexts;
+}
+
+}  // namespace
+
+int CheckInstallation(const Tform1& window, const DataFolders& folders,
+                      const StorageErrors& startupErrors, std::ostream& out) {
+    int faults = 0;
+    out << "program folder: " << folders.programFolder.string() << '\n';
+    const std::filesystem::path profileFile = folders.programFolder / "searchengines.txt";
+    out << "engine profiles: "
+        << (std::filesystem::is_regular_file(profileFile) ? profileFile.string() : "built-in")
+        << '\n';
+
+    // The engine profiles as the window read them: the section names of its profile text.
+    const auto* profiles = window.findChild<const QPlainTextEdit*>(QStringLiteral("Memo6"));
+    out << "engine sections:";
+    if (profiles != nullptr) {
+        for (const QString& line : profiles->toPlainText().split(QLatin1Char('\n'))) {
+            const QString name = line.trimmed();
+            if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+                out << ' ' << name.mid(1, name.size() - 2).toStdString();
+        }
+    }
+    out << '\n';
+
+    // The keyword page shows the chosen engine's name plate from the folder's logos.
+    const auto* plate = window.findChild<const QLabel*>(QStringLiteral("EngineLogo"));
+    const bool plateShown = plate != nullptr && !plate->pixmap().isNull();
+    out << "engine name plate: " << (plateShown ? "shown" : "missing") << '\n';
+    if (!plateShown) ++faults;
+
+    const std::vector<int> contexts = HelpContexts();
+    int found = 0;
+    for (int context : contexts) {
+        const std::filesystem::path topic = HelpTopicPath(folders.programFolder, context);
+        if (std::filesystem::is_regular_file(topic)) {
+            ++found;
+        } else {
+            out << "missing: " << topic.string() << '\n';
+            ++faults;
+        }
+    }
+    out << "help topics: " << found << " of " << contexts.size() << '\n';
+
+    for (const StorageError& error : startupErrors)
+        out << "not read: " << error.Message() << '\n';
+    out << (faults == 0 ? "installation complete\n" : "installation incomplete\n");
+    return faults == 0 ? 0 : 1;
+}
+
+}  // namespace tolvane
