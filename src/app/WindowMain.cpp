@@ -11,8 +11,11 @@
 #include "ui/HttpDmo1.h"
 #include "ui/KeychainCredentialStore.h"
 #include "ui/QtWindowDialogs.h"
+#include "ui/Unit3.h"
+#include "ui/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
+    tolvane::PrepareWebEngine();
     tolvane::GuardedApplication application(argc, argv);
     tolvane::GuardedApplication::setApplicationName(QStringLiteral("Tolvane E-mail finder"));
     tolvane::CurlGlobal curl;
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
     tolvane::Tform1 window(tolvane::WindowServices{tolvane::LocateDataFolders(), credentials,
                                                    dialogs, clients, timers, clock});
     dialogs.SetOwner(&window);
+    // Made once and owned by the window, so the browser's page and log-in last the whole run.
+    auto* miniBrowser = new tolvane::TForm3(&window);
+    window.SetMiniBrowser(*miniBrowser);
     window.Startup();
     window.show();
     return tolvane::GuardedApplication::exec();

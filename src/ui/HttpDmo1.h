@@ -26,6 +26,7 @@ class FilesPage;
 class KeywordsPage;
 class LinkLabel;
 class ListPage;
+class MiniBrowser;
 class OptionsPage;
 class ProfilesPage;
 class ResultsModel;
@@ -74,6 +75,9 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void UnlockSearchPages();
     void SetPageEnabled(WindowPage page, bool enabled);
     void SelectEngine();
+    // The browser that "Launch mini browser" opens; each page it completes hands its cookie to
+    // the engine for the next Start.
+    void SetMiniBrowser(MiniBrowser& browser);
 
     ResultList& Results() { return results_; }
     SearchEngine& Engine() { return *engine_; }
@@ -157,6 +161,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     ResultsModel* model_ = nullptr;
     ResultsTable* table_ = nullptr;
     std::array<QLabel*, 3> panels_{};
+    MiniBrowser* miniBrowser_ = nullptr;
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;
 
