@@ -13,9 +13,13 @@
 #include "ui/GuardedApplication.h"
 #include "ui/HttpDmo1.h"
 #include "ui/KeychainCredentialStore.h"
+#include "ui/LazyMiniBrowser.h"
 #include "ui/QtWindowDialogs.h"
+#include "ui/Unit3.h"
+#include "ui/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
+    tolvane::PrepareWebEngine();
     tolvane::GuardedApplication application(argc, argv);
     tolvane::GuardedApplication::setApplicationName(QStringLiteral("Tolvane E-mail finder"));
     tolvane::GuardedApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
@@ -48,6 +52,11 @@ int main(int argc, char** argv) {
     tolvane::Tform1 window(
         tolvane::WindowServices{folders, credentials, dialogs, clients, timers, clock});
     dialogs.SetOwner(&window);
+    // Made at its first launch and then owned by the window, so the browser's page and log-in
+    // last the rest of the run.
+    tolvane::LazyMiniBrowser miniBrowser(
+        [&window]() -> tolvane::MiniBrowser& { return *new tolvane::TForm3(&window); });
+    window.SetMiniBrowser(miniBrowser);
     const tolvane::StorageErrors startupErrors = window.Startup();
     if (commandLine.isSet(checkInstallation))
         return tolvane::CheckInstallation(window, folders, startupErrors, std::cout);

@@ -27,6 +27,7 @@ class HelpWindow;
 class KeywordsPage;
 class LinkLabel;
 class ListPage;
+class MiniBrowser;
 class OptionsPage;
 class ProfilesPage;
 class ResultsModel;
@@ -82,6 +83,9 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     // The help topic of what the user looks at: the link generator while it shows, else the
     // active page; an internal page has none.
     void ShowHelpTopic();
+    // The browser that "Launch mini browser" opens; each page it completes hands its cookie to
+    // the engine for the next Start.
+    void SetMiniBrowser(MiniBrowser& browser);
 
     ResultList& Results() { return results_; }
     SearchEngine& Engine() { return *engine_; }
@@ -166,6 +170,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     ResultsModel* model_ = nullptr;
     ResultsTable* table_ = nullptr;
     std::array<QLabel*, 3> panels_{};
+    MiniBrowser* miniBrowser_ = nullptr;
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;
     TForm2* linkGenerator_ = nullptr;

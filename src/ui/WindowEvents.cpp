@@ -1,4 +1,5 @@
-// The window's events: page changes, the Enter key, resizing, the engine choice, closing.
+// The window's events: page changes, the Enter key, resizing, the engine choice, the mini
+// browser, closing.
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "results/ConfirmQuit.h"
 #include "ui/HttpDmo1.h"
 #include "ui/LinkLabel.h"
+#include "ui/MiniBrowser.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
 #include "ui/WindowDialogs.h"
@@ -23,6 +25,7 @@
 #include "ui/pages/ListPage.h"
 #include "ui/pages/OptionsPage.h"
 #include "ui/pages/ProfilesPage.h"
+#include "ui/pages/SettingsPage.h"
 #include "ui/pages/SitePage.h"
 
 namespace tolvane {
@@ -58,6 +61,9 @@ void Tform1::ConnectEvents() {
     connect(about_, &LinkLabel::clicked, this, [this] { ShowAbout(); });
     connect(help_, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
     connect(keywords_->engine, &QComboBox::currentIndexChanged, this, [this] { SelectEngine(); });
+    connect(settingsPage_->miniBrowser, &QPushButton::clicked, this, [this] {
+        if (miniBrowser_ != nullptr) miniBrowser_->Launch();
+    });
     // The engine is selected again when its drop-down closes, changed or not.
     QWidget* popup = keywords_->engine->view()->parentWidget();
     popup->installEventFilter(this);
@@ -105,6 +111,13 @@ bool Tform1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (IsEnterRelease(*event) && start_->isEnabled()) StartSearch();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Tform1::SetMiniBrowser(MiniBrowser& browser) {
+    miniBrowser_ = &browser;
+    // Taken at every page, read by the engine only at Start.
+    browser.SetCookieListener(
+        [this](const CapturedCookie& captured) { engine_->SetCapturedCookie(captured); });
 }
 
 void Tform1::resizeEvent(QResizeEvent* event) {

@@ -522,6 +522,30 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedF
     EXPECT_TRUE(engine.VisitedLinks().Contains("http://Start.test/a%41 b"));
 }
 
+TEST_F(SearchEngineTest, CapturedCookieReachesEveryClientAtStartButNotAtContinue) {
+    engine.StartSearch();
+    EXPECT_EQ(network.Client(1).Options().cookie, "") << "nothing captured yet";
+    EXPECT_EQ(network.Client(1).Options().cookieHost, "");
+
+    engine.SetCapturedCookie({"session=one", "site.org"});
+    engine.StartSearch();
+    for (int slot : {1, 30}) {
+        EXPECT_EQ(network.Client(slot).Options().cookie, "session=one") << slot;
+        EXPECT_EQ(network.Client(slot).Options().cookieHost, "site.org") << slot;
+    }
+
+    engine.PauseSearch();
+    network.DeliverAborted();
+    engine.SetCapturedCookie({"", "other.org"});
+    engine.ContinueSearch();
+    EXPECT_EQ(network.Client(1).Options().cookie, "session=one");
+    EXPECT_EQ(network.Client(1).Options().cookieHost, "site.org");
+
+    engine.StartSearch();
+    EXPECT_EQ(network.Client(1).Options().cookie, "");
+    EXPECT_EQ(network.Client(1).Options().cookieHost, "other.org");
+}
+
 TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) {
     struct Row {
         const char* entry;
