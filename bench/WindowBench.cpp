@@ -73,6 +73,7 @@ class AnsweringDialogs : public WindowDialogs {
     QString OpenFileName(const QString&) override { return {}; }
     QStringList OpenFileNames(const QString&, const QString&) override { return {}; }
     QString FolderName() override { return {}; }
+    bool OpenUrl(const QUrl&) override { return false; }
 
     int warnings = 0;
     int informations = 0;

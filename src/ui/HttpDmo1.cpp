@@ -22,6 +22,7 @@
 #include "ui/ResultsModel.h"
 #include "ui/ResultsTable.h"
 #include "ui/SettingsBinder.h"
+#include "ui/StatusPanels.h"
 #include "ui/WindowDialogs.h"
 #include "ui/pages/DiagnosticsPage.h"
 #include "ui/pages/FilesPage.h"
@@ -196,6 +197,7 @@ void Tform1::BuildStatusBar() {
             status->addWidget(panels_[i], 1);
         }
     }
+    statusPanels_ = new StatusPanels(panels_, this);
 }
 
 QWidget* Tform1::Page(WindowPage page) const {

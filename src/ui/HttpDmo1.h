@@ -35,6 +35,7 @@ class ResultsTable;
 class SettingsBinder;
 class SettingsPage;
 class SitePage;
+class StatusPanels;
 class TForm2;
 class TForm4;
 class WindowDialogs;
@@ -128,6 +129,9 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void BuildDialogs();
     void OnPageShown(int index);
     void MarkOptionsChanged() { optionsChanged_ = true; }
+    // The status texts and result rows that wait for the next refresh, shown now: before a
+    // message or a change of the run state, so that the window matches what the user is told.
+    void ShowLatest();
     SearchOptions ReadOptions() const;
     SearchTab ActiveTab() const;
     void ShowRecentAddresses();
@@ -170,6 +174,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     ResultsModel* model_ = nullptr;
     ResultsTable* table_ = nullptr;
     std::array<QLabel*, 3> panels_{};
+    StatusPanels* statusPanels_ = nullptr;
     MiniBrowser* miniBrowser_ = nullptr;
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;

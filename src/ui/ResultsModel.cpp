@@ -8,7 +8,10 @@
 namespace tolvane {
 
 ResultsModel::ResultsModel(ResultList& results, QObject* parent)
-    : QAbstractTableModel(parent), results_(results) {
+    : QAbstractTableModel(parent), results_(results), rowIcon_(Picture(0)) {
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(kRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, [this] { ShowNewRows(); });
     results_.SetRowListener([this](const ResultRow&) { ShowNewRowsSoon(); });
     results_.SetClearListener([this] {
         beginResetModel();
@@ -33,7 +36,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         const std::string_view text = ResultField(Row(index.row()), column);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
-    if (role == Qt::DecorationRole && index.column() == 0) return Picture(0);
+    if (role == Qt::DecorationRole && index.column() == 0) return rowIcon_;
     return {};
 }
 
@@ -54,7 +57,7 @@ void ResultsModel::SortByColumn(int column) {
 }
 
 void ResultsModel::ShowNewRows() {
-    updatePending_ = false;
+    refresh_.stop();
     const int total = static_cast<int>(results_.RowCount());
     if (total <= shownRows_) return;
     beginInsertRows({}, shownRows_, total - 1);
@@ -63,9 +66,7 @@ void ResultsModel::ShowNewRows() {
 }
 
 void ResultsModel::ShowNewRowsSoon() {
-    if (updatePending_) return;
-    updatePending_ = true;
-    QTimer::singleShot(0, this, [this] { ShowNewRows(); });
+    if (!refresh_.isActive()) refresh_.start();
 }
 
 }  // namespace tolvane

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <QTimer>
 
 #include "results/ResultList.h"
 
 namespace tolvane {
 
-// The results list as a table of four columns. New rows are shown in batches, once the event
-// loop is free, so that a page with many addresses costs one update of the view.
+// The results list as a table of four columns. New rows are shown in batches, at most every
+// kRefreshMs: a crawl finds rows on hundreds of pages a second, and repainting the table for
+// each page cost the window more than the crawl itself.
 class ResultsModel : public QAbstractTableModel {
   public:
+    static constexpr int kRefreshMs = 50;
+
     // Listens to the list's new and cleared rows; the list must outlive the model.
     ResultsModel(ResultList& results, QObject* parent);
 
@@ -20,7 +25,8 @@ class ResultsModel : public QAbstractTableModel {
 
     // Sorts the list by the column, ascending, as a header click asks.
     void SortByColumn(int column);
-    // Shows the rows added since the last update at once.
+    // Shows the rows added since the last update at once (before a sort, or a message that the
+    // search has ended).
     void ShowNewRows();
     // The whole row, for the context menu.
     const ResultRow& Row(int row) const { return results_.Rows()[static_cast<std::size_t>(row)]; }
@@ -30,7 +36,8 @@ class ResultsModel : public QAbstractTableModel {
 
     ResultList& results_;
     int shownRows_ = 0;
-    bool updatePending_ = false;
+    QTimer refresh_;
+    const QIcon rowIcon_;
 };
 
 }  // namespace tolvane

@@ -13,7 +13,9 @@
 #include "ui/HttpDmo1.h"
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"
+#include "ui/ResultsModel.h"
 #include "ui/SettingsBinder.h"
+#include "ui/StatusPanels.h"
 #include "ui/WindowDialogs.h"
 #include "ui/pages/DiagnosticsPage.h"
 #include "ui/pages/FilesPage.h"
@@ -131,22 +133,31 @@ void Tform1::SetStartingUrl(const std::string& text) {
 }
 
 void Tform1::ShowWarning(const std::string& message) {
+    ShowLatest();
     services_.dialogs.ShowWarning(FromStd(message));
 }
 
 ClearAnswer Tform1::AskClearResults() {
+    ShowLatest();
     return services_.dialogs.AskYesNoCancel(QStringLiteral("Clear existing results first?"));
 }
 
 void Tform1::ShowFinished(const std::string& message) {
+    ShowLatest();
     services_.dialogs.ShowInformation(QStringLiteral("Tolvane E-mail finder"), FromStd(message));
 }
 
+void Tform1::ShowLatest() {
+    statusPanels_->ShowNow();
+    model_->ShowNewRows();
+}
+
 void Tform1::SetStatusText(StatusPanel panel, const std::string& text) {
-    panels_[static_cast<std::size_t>(panel)]->setText(FromStd(text));
+    statusPanels_->Show(static_cast<std::size_t>(panel), FromStd(text));
 }
 
 void Tform1::SetRunState(RunState state) {
+    ShowLatest();
     switch (state) {
         case RunState::Running:
             stop_->setEnabled(true);
@@ -229,6 +240,7 @@ void Tform1::ShowNotice(const std::string& message) {
 }
 
 void Tform1::ShowFailure(const std::string& message) {
+    ShowLatest();
     services_.dialogs.ShowWarning(FromStd(message));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ class FakeDialogs : public WindowDialogs {
     void ShowWarning(const QString& message) override { warnings.push_back(message); }
     void ShowInformation(const QString& title, const QString& message) override {
         informations.emplace_back(title, message);
+        if (onInformation) onInformation();
     }
     ClearAnswer AskYesNoCancel(const QString& question) override {
         questions.push_back(question);
@@ -48,6 +50,8 @@ class FakeDialogs : public WindowDialogs {
 
     std::vector<QString> warnings;
     std::vector<std::pair<QString, QString>> informations;  // title, text
+    // Called as each information box shows, to look at the window behind it.
+    std::function<void()> onInformation;
     std::vector<QString> questions;
     std::vector<QString> filters;
     std::vector<QString> titles;

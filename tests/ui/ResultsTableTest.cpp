@@ -68,7 +68,7 @@ TEST(ResultsTable, AHeaderClickSortsTheListByThatColumn) {
     EXPECT_EQ(fixture.Column(0), QStringList({"a@x.org", "b@x.org", "c@x.org"}));
     // Rows found after a sort come after the sorted ones.
     fixture.results.AddResultRow({"0@x.org", "", "", ""});
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.rowCount() == 4; }, 1000));
     EXPECT_EQ(fixture.Column(0), QStringList({"a@x.org", "b@x.org", "c@x.org", "0@x.org"}));
 }
 
@@ -100,12 +100,30 @@ TEST(ResultsTable, ContextMenuActsOnTheSelectedRowOnly) {
     EXPECT_EQ(fixture.opened.size(), 1U);
 }
 
+// Rows found in a burst reach the table together, once per refresh, not one update per row.
+TEST(ResultsTable, RowsFoundInABurstAreInsertedTogether) {
+    TableFixture fixture;
+    int insertions = 0;
+    QObject::connect(&fixture.model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    for (int i = 0; i < 50; ++i)
+        fixture.results.AddResultRow(
+            {QStringLiteral("r%1@x.org").arg(i).toStdString(), "", "", ""});
+    EXPECT_EQ(fixture.model.rowCount(), 3) << "not before the event loop is free";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.rowCount() == 53; }, 1000));
+    EXPECT_EQ(insertions, 1);
+    // Asked for at once, as before a sort or a notice, the rows show without waiting.
+    fixture.results.AddResultRow({"late@x.org", "", "", ""});
+    fixture.model.ShowNewRows();
+    EXPECT_EQ(fixture.model.rowCount(), 54);
+    EXPECT_EQ(insertions, 2);
+}
+
 TEST(ResultsTable, ClearingTheListEmptiesTheTable) {
     TableFixture fixture;
     fixture.results.ClearResults();
     EXPECT_EQ(fixture.model.rowCount(), 0);
     fixture.results.AddResultRow({"n@x.org", "", "", ""});
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.rowCount() == 1; }, 1000));
     EXPECT_EQ(fixture.Column(0), QStringList({"n@x.org"}));
 }
 

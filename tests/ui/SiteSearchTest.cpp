@@ -18,9 +18,20 @@ TEST(SiteSearch, AWholeFixtureSiteShowsItsRowsAndTheFinishNoticeOnce) {
     const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(server.Port());
     WindowHarness harness;
     harness.Open();
+    // The table and the status bar refresh a few times a second; when the notice shows they
+    // already hold everything found.
+    int rowsAtNotice = -1;
+    QString emailsAtNotice;
+    harness.dialogs.onInformation = [&] {
+        rowsAtNotice = harness.Find<QTableView>("ListView1").model()->rowCount();
+        emailsAtNotice = harness.Panel(1).text();
+    };
     QTest::keyClicks(harness.StartingUrl().lineEdit(), root);
     harness.Click(harness.StartButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.dialogs.informations.empty(); }, 30000));
+    EXPECT_EQ(rowsAtNotice, 6);
+    EXPECT_EQ(emailsAtNotice, "E-mails: 6");
+    harness.dialogs.onInformation = nullptr;
     // Later completions may finish the search again; the notice stays single.
     QTest::qWait(300);
     ASSERT_EQ(harness.dialogs.informations.size(), 1U);
