@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -21,31 +19,10 @@
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
 #include "storage/MemoryCredentialStore.h"
+#include "storage/TempFolder.h"
 #include "ui/HttpDmo1.h"
 
 namespace tolvane::testing {
-
-// A new empty folder for one test, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvane-ui-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary folder: " + pattern);
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The real window with its real downloads and timers, in folders of its own, answered by fake
 // dialogs. Open() makes and shows a window as the program does at start; Reopen() closes it and

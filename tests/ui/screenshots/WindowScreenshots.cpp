@@ -12,8 +12,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "../WindowHarness.h"
 #include "ui/Unit2.h"
+#include "ui/WindowHarness.h"
 
 namespace tolvane::testing {
 namespace {
