@@ -1,6 +1,7 @@
 #!/bin/sh
-# Takes the pictures of the window that the help topics and README.md show, on a private Xvfb
-# display with the desktop's fonts, and writes them to data/help/images/.
+# Takes the pictures of the window that README.md and the help topics show, on a private Xvfb
+# display with the desktop's fonts: whole into docs/screenshots/, two thirds as wide into
+# data/help/images/.
 #   scripts/make-screenshots.sh [BUILD-FOLDER]     (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,4 +15,4 @@ trap 'rm -rf "$home"' EXIT
 # The window keeps its settings in HOME; a fresh one shows every field at its default.
 HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s '-screen 0 1280x1024x24' \
-    "$build/tests/ui/window_screenshots" data/help/images
+    "$build/tests/ui/window_screenshots" docs/screenshots data/help/images

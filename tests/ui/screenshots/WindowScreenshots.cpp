@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -49,10 +50,17 @@ void FillFields(WindowHarness& harness) {
                        "https://www.example.net/staff.html"));
 }
 
-bool Save(QWidget& widget, const QDir& folder, const char* name) {
-    QApplication::processEvents();
+// Where the pictures go: whole for the README, and two thirds as wide for the help topics,
+// scaled smoothly here since the help viewer scales with no smoothing.
+struct Folders {
+    QDir whole;
+    QDir help;
+};
+constexpr double kHelpScale = 2.0 / 3.0;
+
+bool Write(const QImage& image, const QDir& folder, const char* name) {
     const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
-    if (!widget.grab().save(path)) {
+    if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -60,20 +68,34 @@ bool Save(QWidget& widget, const QDir& folder, const char* name) {
     return true;
 }
 
+bool Save(QWidget& widget, const Folders& folders, const char* name) {
+    QApplication::processEvents();
+    const QImage whole = widget.grab().toImage();
+    const QImage small =
+        whole.scaledToWidth(static_cast<int>(whole.width() * kHelpScale), Qt::SmoothTransformation);
+    const bool wrote = Write(whole, folders.whole, name);
+    return Write(small, folders.help, name) && wrote;
+}
+
 }  // namespace
 }  // namespace tolvane::testing
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_screenshots OUTPUT-FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_screenshots README-FOLDER HELP-FOLDER\n");
         return 2;
     }
     using namespace tolvane::testing;
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) return 1;
+    const Folders folder{QDir(QString::fromLocal8Bit(argv[1])),
+                         QDir(QString::fromLocal8Bit(argv[2]))};
+    if (!folder.whole.mkpath(QStringLiteral(".")) || !folder.help.mkpath(QStringLiteral(".")))
+        return 1;
 
     WindowHarness harness;
+    // The engine name plates, as an installed program folder holds them.
+    std::filesystem::copy(std::filesystem::path(TOLVANE_SOURCE_DIR) / "data" / "logos",
+                          harness.folders.programFolder / "logos");
     tolvane::Tform1& window = harness.Open();
     AddSampleRows(window.Results());
     FillFields(harness);
