@@ -5,8 +5,8 @@
 
 Serves the fixture site on 127.0.0.1, starts the program with its data folder in a fresh temporary
 folder, types the site's address into "Starting URL:", presses "Start", waits for the finish
-notice, reads the results table and compares its addresses with the site's. Then closes the
-window as a window manager would and checks that the close saved the typed address."""
+notice, reads the results table and compares its addresses with the site's, and opens the help
+topic of the page with "Help". Then closes the window as a window manager would and checks that the close saved the typed address."""
 import os
 import shutil
 import subprocess
@@ -24,6 +24,7 @@ from dogtail import tree  # noqa: E402  (must come after the configuration)
 from Xlib import X, display, protocol  # noqa: E402
 
 WINDOW_TITLE = "Tolvane E-mail finder"
+HELP_TITLE = "Tolvane E-mail finder Help"
 FINISHED = "Searching for E-mails has been finished!"
 EXPECTED = {
     "Boss@Fixture.org",
@@ -166,6 +167,22 @@ def main():
         addresses = wait_for("rows in the results table", lambda: table_addresses(app))
         if set(addresses) != EXPECTED or len(addresses) != len(EXPECTED):
             fail("the results table holds %s, expected %s" % (sorted(addresses), sorted(EXPECTED)))
+
+        # "Help" shows the topic of the page on view, "Search on site", in a window of its own.
+        press(wait_for("the Help button", lambda: descendants(app, "push button", "Help"))[0])
+
+        def help_topic():
+            for window in descendants(app, name=HELP_TITLE):
+                for topic in descendants(window, name="Help topic"):
+                    text = topic.text or ""
+                    if "Search on site" in text and "Starting URL:" in text:
+                        return topic
+            return None
+
+        wait_for("the help topic of the site page", help_topic)
+        close_window_as_a_window_manager(HELP_TITLE)
+        wait_for("the help window to close",
+                 lambda: not any(w.showing for w in descendants(app, name=HELP_TITLE)))
 
         close_window_as_a_window_manager(WINDOW_TITLE)
         # Rows that were never saved: the window asks before it closes; No lets it close.
