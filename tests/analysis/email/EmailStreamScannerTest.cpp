@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -62,6 +63,59 @@ TEST(EmailStreamScanner, IsReusableAfterFinish) {
     scanner.Feed(".zz");
     scanner.Finish();
     EXPECT_EQ(found, (std::vector<std::string>{"tail@one.com"}));
+}
+
+// Feeds the text in chunks of the size the file search reads, noting the most the scanner held.
+struct FedInChunks {
+    std::vector<std::string> found;
+    std::size_t mostHeld = 0;
+};
+
+FedInChunks FeedInChunks(std::string_view text, std::size_t chunk) {
+    FedInChunks fed;
+    EmailStreamScanner scanner([&](std::string_view address) { fed.found.emplace_back(address); });
+    for (std::size_t at = 0; at < text.size(); at += chunk) {
+        scanner.Feed(text.substr(at, chunk));
+        fed.mostHeld = std::max(fed.mostHeld, scanner.HeldBytes());
+    }
+    scanner.Finish();
+    return fed;
+}
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+TEST(EmailStreamScanner, ARunOfLettersTooLongToBeAnAddressIsDroppedAndNeverHeldWhole) {
+    const std::size_t longest = EmailStreamScanner::kLongestRun;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a run of 3 MiB between two addresses",
+         "before@x.org " + std::string(3 * longest, 'a') + "@b.com after@y.org",
+         {"before@x.org", "after@y.org"}},
+        {"a run that ends the text",
+         "first@x.org\n" + std::string(2 * longest, 'q'),
+         {"first@x.org"}},
+        {"a run that ends a chunk and grows past the limit in the next ones",
+         std::string(kChunk - 10, 'b') + " " + std::string(longest, 'z') + "@c.com next@z.org",
+         {"next@z.org"}},
+    };
+    for (const Case& test : cases) {
+        const FedInChunks fed = FeedInChunks(test.text, kChunk);
+        EXPECT_EQ(fed.found, test.expected) << test.what;
+        EXPECT_LE(fed.mostHeld, longest) << test.what;
+    }
+}
+
+TEST(EmailStreamScanner, ARunJustUnderTheLimitAcrossChunksIsScannedAsTheWholeText) {
+    const std::string run(EmailStreamScanner::kLongestRun - 64, 'm');
+    const std::string text = "one@x.org " + run + "@long.example.com two@y.org";
+    const FedInChunks fed = FeedInChunks(text, kChunk);
+    EXPECT_EQ(fed.found, WholeTextMatches(text));
+    ASSERT_EQ(fed.found.size(), 3U);
+    EXPECT_EQ(fed.found[1], run + "@long.example.com");
 }
 
 }  // namespace
