@@ -27,7 +27,8 @@ package-deps: deps
 	@scripts/install-deps.sh packages-package.txt
 
 $(BUILD_DIR)/build.ninja: | deps
-	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON -DTOLVANE_GUI=ON
+	$(CMAKE) -S . -B $(BUILD_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_WERROR=ON -DTOLVANE_GUI=ON \
+	    -DTOLVANE_BENCH=ON
 
 configure: deps $(BUILD_DIR)/build.ninja
 
@@ -39,7 +40,8 @@ run: build
 	$(BUILD_DIR)/src/app/tolvane
 
 # Every test, headless: first the GUI-free libraries under AddressSanitizer and UBSan, then the
-# normal build, whose CTest summary ends the output.
+# normal build (which compiles the benchmarks too, without running them), whose CTest summary
+# ends the output.
 test: test-asan build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 

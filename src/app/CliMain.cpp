@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CliArguments.h"
+#include "app/CliMessages.h"
 #include "app/CliOptions.h"
 #include "app/CrawlRun.h"
 #include "app/SavedSettings.h"
@@ -16,11 +17,11 @@ using namespace tolvane;
 int RunSettings() {
     const cli::SavedSettings saved = cli::ReadSavedSettings(LocateDataFolders().dataFolder);
     for (const std::string& notice : saved.notices)
-        std::fprintf(stderr, "tolvane-cli: %s\n", notice.c_str());
+        cli::PrintMessage(notice);
     const std::string listing = cli::SettingsListing(saved.settings);
     if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() ||
         std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tolvane-cli: cannot write the settings\n");
+        cli::PrintMessage("cannot write the settings");
         return 1;
     }
     return 0;
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     cli::CliCommand command = cli::ParseCliArguments(arguments);
     if (auto* error = std::get_if<cli::UsageError>(&command)) {
-        std::fprintf(stderr, "tolvane-cli: %s\n%s", error->message.c_str(),
-                     cli::CliUsage().c_str());
+        cli::PrintMessage(error->message);
+        std::fputs(cli::CliUsage().c_str(), stderr);
         return 2;
     }
     if (std::holds_alternative<cli::HelpCommand>(command)) {

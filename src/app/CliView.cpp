@@ -1,5 +1,7 @@
 #include "app/CliView.h"
 
+#include "app/CliMessages.h"
+
 namespace tolvane::cli {
 
 namespace {
@@ -14,7 +16,7 @@ void CliView::ShowFinished(const std::string&) {
 
 void CliView::ShowNotice(const std::string& message) {
     EndStatusLine();
-    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
+    PrintMessage(message);
 }
 
 void CliView::SetRunState(RunState state) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/CliMessages.h"
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
 #include "app/ResultOutput.h"
@@ -36,8 +37,7 @@ constexpr auto kScanEventInterval = std::chrono::milliseconds(20);
 void ReportMissingFiles(const std::vector<std::string>& paths) {
     FileChunkReader reader;
     for (const std::string& path : paths) {
-        if (!reader.Open(path, true))
-            std::fprintf(stderr, "tolvane-cli: no such file: %s\n", path.c_str());
+        if (!reader.Open(path, true)) PrintMessage("no such file: " + path);
         reader.Close();
     }
 }
@@ -68,13 +68,16 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (command.savedSettings) {
         const SavedSettings saved = ReadSavedSettings(LocateDataFolders().dataFolder);
         for (const std::string& notice : saved.notices)
-            std::fprintf(stderr, "tolvane-cli: %s\n", notice.c_str());
+            PrintMessage(notice);
         UseSavedSettings(saved, command);
     }
-    std::optional<UsageError> error = CompleteCrawlOptions(command, std::cin);
+    std::vector<std::string> notices;
+    std::optional<UsageError> error = CompleteCrawlOptions(command, std::cin, notices);
+    for (const std::string& notice : notices)
+        PrintMessage(notice);
     if (!error) error = SelectEngineProfile(command, LocateDataFolders().programFolder);
     if (error) {
-        std::fprintf(stderr, "tolvane-cli: %s\n", error->message.c_str());
+        PrintMessage(error->message);
         return 2;
     }
     // Qt's own poll loop costs less per socket event than the GLib one, and a crawl is little
@@ -101,7 +104,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
 
     CurlGlobal curl;
     if (!curl.Ready()) {
-        std::fprintf(stderr, "tolvane-cli: the network library cannot start\n");
+        PrintMessage("the network library cannot start");
         return 1;
     }
     CurlHttpClientFactory clients(curl);
@@ -135,12 +138,12 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
 
     engine.StartSearch();
     if (!view.Warnings().empty()) {
-        std::fprintf(stderr, "tolvane-cli: %s\n", view.Warnings().front().c_str());
+        PrintMessage(view.Warnings().front());
         return 2;
     }
     if (!view.Started()) {
         // A keyword Start whose engine profile lacks a paging number runs nothing.
-        std::fprintf(stderr, "tolvane-cli: %s\n", view.LastError().c_str());
+        PrintMessage(view.LastError());
         return 1;
     }
     if (engine.FinishCount() == 0) QCoreApplication::exec();
@@ -148,14 +151,14 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     // page than twice the pages wanted): the search ends at once, having had nothing to fetch.
     const bool nothingToFetch = keywordSearch && engine.Progress().pages == 0;
     if (nothingToFetch) {
-        std::fprintf(stderr, "tolvane-cli: the engine profile gives no result page to fetch\n");
+        PrintMessage("the engine profile gives no result page to fetch");
     }
     const bool noneFetched =
         !files && stopSignal == 0 && engine.AnsweredRequests() == 0 && !nothingToFetch;
     // A search of which not one page could be fetched leaves an output file as it was.
     if (!noneFetched) {
         if (std::optional<std::string> failure = output.Finish()) {
-            std::fprintf(stderr, "tolvane-cli: %s\n", failure->c_str());
+            PrintMessage(*failure);
             return 1;
         }
     }
@@ -163,7 +166,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (view.Failed()) return 1;
     if (noneFetched) {
         // Why each starting address failed is on stderr already.
-        std::fprintf(stderr, "tolvane-cli: not one page of the search could be fetched\n");
+        PrintMessage("not one page of the search could be fetched");
         return 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "analysis/Ascii.h"
+#include "analysis/MessageText.h"
+#include "analysis/links/RequestAddress.h"
 #include "sources/EngineProfiles.h"
 #include "storage/TextLines.h"
 
@@ -21,9 +23,28 @@ std::string ReadPasswordLine(std::istream& input) {
 // Replaces a filter list by the lines of a file; the message when it cannot be read.
 std::optional<UsageError> LoadList(const std::string& path, SubstringList& list) {
     if (path.empty()) return std::nullopt;
-    auto lines = ReadLinesFile(path);
-    if (!lines) return UsageError{"cannot read '" + path + "'"};
-    list = SubstringList(std::move(*lines));
+    LinesFile file = ReadLinesFile(path);
+    if (!file.lines) return UsageError{CannotReadMessage(path, file.failure)};
+    list = SubstringList(std::move(*file.lines));
+    return std::nullopt;
+}
+
+// The lines of a list file, read as a stream so that a list of any size costs no more than its
+// addresses; a line longer than any address the crawl can fetch is skipped with a notice.
+std::optional<UsageError> ReadAddressList(const std::string& path, std::vector<std::string>& lines,
+                                          std::vector<std::string>& notices) {
+    lines.clear();
+    const FileReadOutcome read =
+        ForEachFileLine(path, kLongestRequestAddress, [&](const StreamedLine& line) {
+            if (line.length <= kLongestRequestAddress) {
+                lines.emplace_back(line.text);
+                return;
+            }
+            notices.push_back("line " + std::to_string(line.number) + " of '" + path +
+                              "' skipped: longer than any address that can be fetched: " +
+                              QuotedInMessage(line.text, line.length));
+        });
+    if (!read.read) return UsageError{CannotReadMessage(path, read.failure)};
     return std::nullopt;
 }
 
@@ -60,9 +81,9 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
     if (command.profilesFile.empty()) {
         profiles = LoadEngineProfiles(programFolder);
     } else {
-        auto lines = ReadLinesFile(command.profilesFile);
-        if (!lines) return UsageError{"cannot read '" + command.profilesFile + "'"};
-        profiles = ParseEngineProfiles(std::move(*lines));
+        LinesFile file = ReadLinesFile(command.profilesFile);
+        if (!file.lines) return UsageError{CannotReadMessage(command.profilesFile, file.failure)};
+        profiles = ParseEngineProfiles(std::move(*file.lines));
     }
     KeywordsTabOptions& keywords = command.options.keywords;
     const std::string name = command.engineName.empty()
@@ -83,12 +104,12 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
     return std::nullopt;
 }
 
-std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input) {
+std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input,
+                                               std::vector<std::string>& notices) {
     SearchOptions& options = command.options;
     if (command.tab == SearchTab::List) {
-        auto lines = ReadLinesFile(command.target);
-        if (!lines) return UsageError{"cannot read '" + command.target + "'"};
-        options.list.addressList = std::move(*lines);
+        if (auto error = ReadAddressList(command.target, options.list.addressList, notices))
+            return error;
     }
     EmailFilterSettings& filters = options.options.emailFilters;
     if (auto error = LoadList(command.userFilterFile, filters.userNameExclusions)) return error;

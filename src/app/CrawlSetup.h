@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <istream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/CliArguments.h"
 
@@ -10,8 +12,9 @@ namespace tolvane::cli {
 
 // Completes a crawl command's options from outside the command line: the address list, the
 // filter files and the passwords (one line each from `input`, site password first). Returns the
-// one-line message when a file cannot be read.
-std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input);
+// one-line message when a file cannot be read; what was read but left out is added to notices.
+std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input,
+                                               std::vector<std::string>& notices);
 
 // For a keyword search: reads the profile text (--profiles, else "searchengines.txt" of the
 // program folder, else the built-in text) and puts the chosen engine's section into the options

@@ -45,9 +45,11 @@ std::optional<std::string> ResultOutput::Finish() {
         return std::nullopt;
     }
     std::string text = ResultExportText(rows, ExportOf(format_));
-    if (display_ == RowDisplay::Terminal && text.ends_with("\r\n")) {
-        text =
-            ReplaceControlsForTerminal(std::string_view(text).substr(0, text.size() - 2)) + "\r\n";
+    if (text.ends_with("\r\n")) {
+        // The one line of the comma separated form, ended with LF as a stream's lines are.
+        text.resize(text.size() - 2);
+        if (display_ == RowDisplay::Terminal) text = ReplaceControlsForTerminal(text);
+        text += '\n';
     }
     if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() ||
         std::fflush(stream_) != 0) {

@@ -52,6 +52,9 @@ void RowPrinter::AddResultRow(ResultRow row) {
                         ReplaceControlsForTerminal(row.emailCaption)};
     }
     AppendResultExportLine(row, ExportOf(format_), buffer_);
+    if (format_ != OutputFormat::Csv && buffer_.ends_with("\r\n")) {
+        buffer_.erase(buffer_.size() - 2, 1);
+    }
     if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
 }
 

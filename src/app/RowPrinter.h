@@ -23,8 +23,9 @@ enum class RowDisplay { Exact, Terminal };
 ResultExport ExportOf(OutputFormat format);
 
 // Prints every reported row to a stream, in the order rows are added, as its line of the export
-// file the format stands for (CR LF included). The comma separated form has no line per row:
-// a printer of that format prints nothing.
+// file the format stands for. A stream is read by other programs (sort, grep), so the lines end
+// with LF, except that `csv` keeps the CR LF of its standard. The comma separated form has no
+// line per row: a printer of that format prints nothing.
 class RowPrinter : public ResultSink {
   public:
     RowPrinter(std::FILE* stream, OutputFormat format, RowFlush flush, RowDisplay display)

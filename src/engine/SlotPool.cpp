@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/Ascii.h"
-#include "analysis/StrMan.h"
 #include "analysis/links/QueueEntry.h"
-#include "analysis/links/UrlParts.h"
+#include "analysis/links/RequestAddress.h"
 
 namespace tolvane {
 
@@ -35,21 +33,11 @@ void SlotPool::ConfigureSlots(HttpClientOptions options) {
 
 void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.depth = EntryDepth(entry);
-    const std::string_view address = EntryAddress(entry);
-    std::string url = ReplaceAll(" ", "%20", UrlDecode(address), false);
-    // Decoding can turn an escaped "/", "?" or "@" into the end of the host and so name another
-    // host than the one link admission judged; such an address goes to the client as written,
-    // and the client, which fetches only from the host SplitUrl reads, refuses it.
-    std::string decodedScratch;
-    std::string writtenScratch;
-    if (!EqualsIgnoringAsciiCase(SplitUrlView(url, decodedScratch).host,
-                                 SplitUrlView(address, writtenScratch).host)) {
-        url = address;
-    }
+    slot.address = EntryAddress(entry);
     slot.contentType.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();
-    slot.client->Get(url);
+    slot.client->Get(RequestAddress(slot.address));
 }
 
 bool SlotPool::DispatchQueue() {

@@ -22,6 +22,8 @@ struct FetchSlot {
     bool busy = false;            // from StartFetch until completed, abandoned, aborted or paused
     std::uint32_t startTick = 0;  // 0: no request was ever started
     int depth = 0;                // depth of the entry being fetched
+    std::string address;          // the entry's address as written; the client fetches
+                                  // RequestAddress of it
     std::string contentType;      // of the final response, lower case; empty until its header
 };
 

@@ -15,10 +15,11 @@ bool NeedsQuotes(std::string_view field) {
     });
 }
 
-enum class FormulaGuard { None, Apostrophe };
-
-void AppendField(std::string_view field, FormulaGuard guard, std::string& out) {
-    const bool guarded = guard == FormulaGuard::Apostrophe && StartsLikeFormula(field);
+// Every cell comes from outside: a page chooses its title, captions and addresses, and a file
+// its own name. Opened in a spreadsheet, a cell that starts like a formula would run, so it gets
+// an apostrophe before it and is shown as text.
+void AppendField(std::string_view field, std::string& out) {
+    const bool guarded = StartsLikeFormula(field);
     if (!NeedsQuotes(field)) {
         if (guarded) out += '\'';
         out += field;
@@ -51,13 +52,13 @@ bool StartsLikeFormula(std::string_view text) {
 }
 
 void AppendResultCsvLine(const ResultRow& row, std::string& out) {
-    AppendField(row.email, FormulaGuard::None, out);
+    AppendField(row.email, out);
     out += ',';
-    AppendField(row.pageTitle, FormulaGuard::Apostrophe, out);
+    AppendField(row.pageTitle, out);
     out += ',';
-    AppendField(row.pageLocation, FormulaGuard::None, out);
+    AppendField(row.pageLocation, out);
     out += ',';
-    AppendField(row.emailCaption, FormulaGuard::Apostrophe, out);
+    AppendField(row.emailCaption, out);
     out += ",\r\n";
 }
 

@@ -4,6 +4,7 @@
 
 #include "analysis/Ascii.h"
 #include "analysis/StrMan.h"
+#include "analysis/links/RequestAddress.h"
 #include "storage/TextLines.h"
 #include "storage/WholeFile.h"
 
@@ -22,13 +23,14 @@ bool BeginsWithWebScheme(std::string_view line) {
 }  // namespace
 
 LoadedAddressList LoadAddressList(const std::string& path) {
-    std::optional<std::vector<std::string>> lines = ReadLinesFile(path);
-    if (!lines) return {AddressListLoad::Unreadable, {}};
     LoadedAddressList loaded;
-    for (const std::string& line : *lines) {
-        const std::string_view trimmed = TrimControlAndSpace(line);
-        if (BeginsWithWebScheme(trimmed)) loaded.lines.emplace_back(trimmed);
-    }
+    const FileReadOutcome read =
+        ForEachFileLine(path, kLongestRequestAddress, [&loaded](const StreamedLine& line) {
+            if (line.length > kLongestRequestAddress) return;
+            const std::string_view trimmed = TrimControlAndSpace(line.text);
+            if (BeginsWithWebScheme(trimmed)) loaded.lines.emplace_back(trimmed);
+        });
+    if (!read.read) return {AddressListLoad::Unreadable, {}};
     loaded.outcome = loaded.lines.empty() ? AddressListLoad::NoValidLink : AddressListLoad::Loaded;
     return loaded;
 }

@@ -20,7 +20,8 @@ struct LoadedAddressList {
 
 // Reads a list of addresses from a text file (lines end with CR LF, LF or CR): each line is
 // trimmed of bytes up to 32 and kept, in file order, when it begins with "http:" or "https:"
-// in any letter case.
+// in any letter case. The file is read as a stream; anything but a regular file is unreadable,
+// and a line longer than any address that can be fetched is left out.
 LoadedAddressList LoadAddressList(const std::string& path);
 
 struct SavedAddressList {

@@ -47,10 +47,9 @@ EngineProfiles BuiltinEngineProfiles() {
 }
 
 EngineProfiles LoadEngineProfiles(const std::filesystem::path& programFolder) {
-    std::optional<std::vector<std::string>> lines =
-        ReadLinesFile((programFolder / "searchengines.txt").string());
-    if (!lines) return BuiltinEngineProfiles();
-    return ParseEngineProfiles(std::move(*lines));
+    LinesFile file = ReadLinesFile((programFolder / "searchengines.txt").string());
+    if (!file.lines) return BuiltinEngineProfiles();
+    return ParseEngineProfiles(std::move(*file.lines));
 }
 
 std::vector<std::string> SelectedProfile(const EngineProfiles& profiles,

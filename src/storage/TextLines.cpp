@@ -1,7 +1,11 @@
 #include "storage/TextLines.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
+
+#include "analysis/MessageText.h"
+#include "storage/RegularFile.h"
+#include "storage/WholeFile.h"
 
 namespace tolvane {
 
@@ -18,19 +22,99 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::vector<std::string>> ReadLinesFile(const std::string& path) {
-    // Plain stdio: a folder opens like a file and fails at the first read, which a stream would
-    // report by throwing.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (file == nullptr) return std::nullopt;
-    std::string text;
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        text.append(chunk, got);
-    if (std::ferror(file.get()) != 0) return std::nullopt;
-    return SplitLines(text);
+LinesFile ReadLinesFile(const std::string& path, std::uint64_t maxBytes) {
+    WholeFileRead file = ReadWholeFile(path, maxBytes);
+    LinesFile read;
+    if (file.error) read.failure = file.error->reason;
+    if (file.bytes) read.lines = SplitLines(*file.bytes);
+    return read;
+}
+
+namespace {
+
+// Gathers lines from chunks: a line may arrive in many pieces, and a CR at the end of one chunk
+// may pair with an LF at the start of the next.
+class LineGatherer {
+  public:
+    LineGatherer(std::size_t longestLine, const std::function<void(const StreamedLine&)>& onLine)
+        : kept_(std::max(longestLine, kLongestQuote)), onLine_(onLine) {}
+
+    void Add(std::string_view chunk) {
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            const char c = chunk[i];
+            if (afterCr_ && c == '\n') {
+                afterCr_ = false;
+                continue;
+            }
+            afterCr_ = c == '\r';
+            if (c == '\r' || c == '\n') {
+                EndLine();
+                continue;
+            }
+            // The run of line bytes up to the next break goes in at once.
+            const std::size_t end = std::min(chunk.find_first_of("\r\n", i), chunk.size());
+            Append(chunk.substr(i, end - i));
+            i = end - 1;
+        }
+    }
+
+    // A last line without a break after it.
+    void Finish() {
+        if (length_ != 0) EndLine();
+    }
+
+  private:
+    void Append(std::string_view piece) {
+        length_ += piece.size();
+        if (line_.size() < kept_) line_.append(piece.substr(0, kept_ - line_.size()));
+    }
+
+    void EndLine() {
+        ++number_;
+        onLine_(StreamedLine{number_, line_, length_});
+        line_.clear();
+        length_ = 0;
+    }
+
+    const std::size_t kept_;
+    const std::function<void(const StreamedLine&)>& onLine_;
+    std::string line_;
+    std::uint64_t length_ = 0;
+    std::uint64_t number_ = 0;
+    bool afterCr_ = false;
+};
+
+}  // namespace
+
+FileReadOutcome ForEachFileLine(const std::string& path, std::size_t longestLine,
+                                const std::function<void(const StreamedLine&)>& onLine) {
+    FileReadOutcome read;
+    RegularFile file(path);
+    if (!file.Opened()) {
+        read.failure = file.Failure();
+        return read;
+    }
+    constexpr std::size_t kChunkSize = 256 * 1024;
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
+    LineGatherer lines(longestLine, onLine);
+    for (;;) {
+        const std::optional<std::size_t> got = file.Read(std::span<char>(chunk.get(), kChunkSize));
+        if (!got) {
+            read.failure = file.Failure();
+            return read;
+        }
+        if (*got == 0) break;
+        lines.Add(std::string_view(chunk.get(), *got));
+    }
+    lines.Finish();
+    read.read = true;
+    return read;
+}
+
+std::string CannotReadMessage(const std::string& path, const std::string& failure) {
+    std::string message = "cannot read '" + path + "'";
+    if (!failure.empty()) message += ": " + failure;
+    return message;
 }
 
 }  // namespace tolvane

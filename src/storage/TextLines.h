@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,39 @@ namespace tolvane {
 // end does not make an empty last line; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// The lines of a file, or nothing when it cannot be read.
-std::optional<std::vector<std::string>> ReadLinesFile(const std::string& path);
+// The most a file of lines that the user names (a filter list, engine profiles) may hold.
+inline constexpr std::uint64_t kLargestLinesFile = std::uint64_t{64} << 20;
+
+struct LinesFile {
+    std::optional<std::vector<std::string>> lines;  // nothing when the file was not read
+    std::string failure;  // why a path that exists was not read; empty when read or missing
+};
+
+// The lines of a file. Anything but a regular file, or a file larger than maxBytes, is not read.
+LinesFile ReadLinesFile(const std::string& path, std::uint64_t maxBytes = kLargestLinesFile);
+
+// One line of a file read as a stream.
+struct StreamedLine {
+    std::uint64_t number = 0;  // 1 for the first line
+    std::string_view text;     // the line, or only its start when it is longer than allowed
+                               // (at least kLongestQuote bytes of it)
+    std::uint64_t length = 0;  // of the whole line; more than text.size() when cut
+};
+
+// Whether a file was read to its end.
+struct FileReadOutcome {
+    bool read = false;
+    std::string failure;  // why a path that exists was not read to its end
+};
+
+// Hands the lines of a file (split as SplitLines splits) to onLine one at a time, in order,
+// holding no more than one line in memory: of a line longer than longestLine only its first
+// longestLine bytes are kept (see StreamedLine), however long the line is. Gives the same failures
+// as ReadLinesFile; a read that fails part-way ends the lines with its failure.
+FileReadOutcome ForEachFileLine(const std::string& path, std::size_t longestLine,
+                                const std::function<void(const StreamedLine&)>& onLine);
+
+// "cannot read 'PATH'", followed by ": " and the reason when there is one.
+std::string CannotReadMessage(const std::string& path, const std::string& failure);
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,14 +15,25 @@ struct WholeFileRead {
     std::optional<StorageError> error;  // why a file that exists could not be read
 };
 
-// The bytes of a file. A missing file gives neither bytes nor error; a folder, or a file that
-// cannot be read, gives the error.
-WholeFileRead ReadWholeFile(const std::filesystem::path& path);
+// The most a data file of the program (settings, recent addresses, filter lists) may hold.
+inline constexpr std::uint64_t kLargestDataFile = std::uint64_t{16} << 20;
+
+// The bytes of a file. A missing file gives neither bytes nor error; anything but a regular file
+// (a folder, a named pipe, a device), a file larger than maxBytes, or a file that cannot be read
+// gives the error.
+WholeFileRead ReadWholeFile(const std::filesystem::path& path,
+                            std::uint64_t maxBytes = kLargestDataFile);
+
+// "16 MiB": a size limit as messages state it.
+std::string SizeLimitText(std::uint64_t bytes);
 
 // Replaces the file by the bytes so that a crash or a full disk leaves either the old file or
 // the new one, never a part of either: the bytes go to a new file (mode 0600) in the same
 // folder, are flushed to the disk, and that file is renamed over the old one. On failure the
-// old file is untouched, the temporary file is removed, and the error says why.
+// old file is untouched, the temporary file is removed, and the error says why. A path that is
+// a symbolic link has its file replaced, not the link. A target that is no regular file is never
+// replaced: a character device (/dev/null, a terminal) or a named pipe that a program reads is
+// written to directly, and anything else is refused.
 std::optional<StorageError> WriteFileAtomically(const std::filesystem::path& path,
                                                 std::string_view bytes);
 

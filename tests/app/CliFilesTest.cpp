@@ -30,11 +30,11 @@ TEST(CliFiles, IncludeBinaryScansPastZeroBytesAndLinesFormatPrintsAddressesOnly)
         RunCli("files --format lines --include-binary 'image with space.bin' contacts.txt");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
-              "hidden@binary.example.com\r\n"
-              "tail@binary.example.com\r\n"
-              "Jane.Doe@Example.COM\r\n"
-              "sales@shop.example.dev\r\n"
-              "bob@mail.example.org\r\n");
+              "hidden@binary.example.com\n"
+              "tail@binary.example.com\n"
+              "Jane.Doe@Example.COM\n"
+              "sales@shop.example.dev\n"
+              "bob@mail.example.org\n");
 }
 
 TEST(CliFiles, QuotesALocationWithSpaces) {
@@ -114,19 +114,19 @@ TEST_F(CliFolderScan, SizeLimitComesFromMaxKbOrTheDefault) {
         std::string out;
     };
     const Row rows[] = {
-        {"--folder '" + Root() + "size;" + Root() + "large' --max-kb 5", "edge@tree.org\r\n"},
+        {"--folder '" + Root() + "size;" + Root() + "large' --max-kb 5", "edge@tree.org\n"},
         {"--folder '" + Root() + "large'", ""},
-        {"--folder '" + Root() + "large' --max-kb 3001", "big@tree.org\r\n"},
-        {"--folder '" + Root() + "' --mask '*.htm' --subfolders", "fourth@tree.org\r\n"},
+        {"--folder '" + Root() + "large' --max-kb 3001", "big@tree.org\n"},
+        {"--folder '" + Root() + "' --mask '*.htm' --subfolders", "fourth@tree.org\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);
         CliRun run = RunCli("files --format lines " + row.options + " contacts.txt");
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_EQ(run.out,
-                  "Jane.Doe@Example.COM\r\n"
-                  "sales@shop.example.dev\r\n"
-                  "bob@mail.example.org\r\n" +
+                  "Jane.Doe@Example.COM\n"
+                  "sales@shop.example.dev\n"
+                  "bob@mail.example.org\n" +
                       row.out);
     }
 }

@@ -139,10 +139,9 @@ TEST_F(CliKeywords, CrawlsTheResultPagesOfTheQueryAndThePagesTheyLinkTo) {
 
     std::vector<std::string> requests = Requests();
     std::sort(requests.begin(), requests.end());
-    // The query is site:127.0.0.1+red+green+%22blue+sky%22+cat+OR+dog+-fish; a fetch decodes
-    // the percent escapes of its address, so the request carries the phrase's marks as '"'.
+    // The request carries the query as it was built, the phrase's marks escaped as "%22".
     const std::string query =
-        "/search.html?q=site:127.0.0.1+red+green+\"blue+sky\"+cat+OR+dog+-fish";
+        "/search.html?q=site:127.0.0.1+red+green+%22blue+sky%22+cat+OR+dog+-fish";
     // 200 results wanted at 50 a page: four result pages, numbered 0, 50, 100 and 150.
     EXPECT_EQ(requests, (std::vector<std::string>{"/hits/a.html", "/hits/b.html",
                                                   query + "&start=0", query + "&start=100",
@@ -154,7 +153,7 @@ TEST_F(CliKeywords, CrawlsTheResultPagesOfTheQueryAndThePagesTheyLinkTo) {
 TEST_F(CliKeywords, DepthOneAlsoFollowsTheLinksOfTheHits) {
     const CliRun run = Run("--engine Fake --depth 1 --format lines --threads 1 --all red");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "alpha@hits.org\r\nbeta@hits.org\r\ndeep@hits.org\r\n");
+    EXPECT_EQ(run.out, "alpha@hits.org\nbeta@hits.org\ndeep@hits.org\n");
     const std::vector<std::string> requests = Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "/hits/deeper.html"), 1);
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
@@ -168,7 +167,7 @@ TEST_F(CliKeywords, TheEngineIsChosenByItsSectionNameWithoutRegardToCase) {
     // The default of 100 results is one page of "other", numbered from 1.
     const CliRun run = Run("--engine OTHER --format lines --all red");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "beta@hits.org\r\n");
+    EXPECT_EQ(run.out, "beta@hits.org\n");
     std::vector<std::string> requests = Requests();
     std::sort(requests.begin(), requests.end());
     EXPECT_EQ(requests, (std::vector<std::string>{"/hits/b.html", "/other.html?q=red&p=1"}));

@@ -65,7 +65,12 @@ const FormatCase kFormats[] = {
      "faq.team@fixture.org\tFAQ\tROOTdocs/faq.html\t\r\n"},
 };
 
-TEST(CliOutput, EachFormatGivesTheSameBytesOnStdoutAndInTheOutputFile) {
+// On stdout the lines end as other programs expect them: LF, except csv's CR LF.
+std::string AsOnStdout(const std::string& format, const std::string& bytes) {
+    return format == "csv" ? bytes : Replace(bytes, "\r\n", "\n");
+}
+
+TEST(CliOutput, EachFormatGivesTheExportOnStdoutWithUnixLineEndsAndExactlyInTheOutputFile) {
     FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
     ASSERT_GT(server.Port(), 0);
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
@@ -74,7 +79,7 @@ TEST(CliOutput, EachFormatGivesTheSameBytesOnStdoutAndInTheOutputFile) {
         const std::string site = std::string("site --threads 1 --format ") + c.format + " ";
         CliRun run = RunCli(site + root);
         EXPECT_EQ(run.exitCode, 0) << c.format << ": " << run.out;
-        EXPECT_EQ(run.out, expected) << c.format;
+        EXPECT_EQ(run.out, AsOnStdout(c.format, expected)) << c.format;
 
         TempFolder folder;
         const fs::path file = folder.Path() / "results.txt";
@@ -108,7 +113,7 @@ TEST(CliOutput, FilesTakeEveryFormatAndTheOutputFileToo) {
         const std::string files = "contacts.txt more.txt";
         CliRun run = RunCli(std::string("files --format ") + row.format + " " + files);
         EXPECT_EQ(run.exitCode, 0) << row.format;
-        EXPECT_EQ(run.out, row.bytes) << row.format;
+        EXPECT_EQ(run.out, AsOnStdout(row.format, row.bytes)) << row.format;
         TempFolder folder;
         const fs::path file = folder.Path() / "out.txt";
         run = RunCli(std::string("files --format ") + row.format + " --output '" + file.string() +

@@ -90,23 +90,23 @@ TEST_F(CliSavedSettings, SavedSettingsAndListsSteerTheCrawlUnlessOverridden) {
 
     CliRun run = Run("site --saved-settings --format lines " + root);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "info@fixture.org\r\nwebmaster@fixture.org\r\n");
+    EXPECT_EQ(run.out, "info@fixture.org\nwebmaster@fixture.org\n");
 
     run = Run("site --saved-settings --depth all --format lines " + root);
     EXPECT_EQ(run.out,
-              "info@fixture.org\r\nwebmaster@fixture.org\r\ndocs@fixture.org\r\n"
-              "sales@fixture.org\r\nsupport@fixture.org\r\nfaq.team@fixture.org\r\n");
+              "info@fixture.org\nwebmaster@fixture.org\ndocs@fixture.org\n"
+              "sales@fixture.org\nsupport@fixture.org\nfaq.team@fixture.org\n");
 
     // Without the option the data folder is not read.
     run = Run("site --depth 0 --format lines " + root);
-    EXPECT_EQ(run.out, "Boss@Fixture.org\r\ninfo@fixture.org\r\n");
+    EXPECT_EQ(run.out, "Boss@Fixture.org\ninfo@fixture.org\n");
 
     TempFolder listFolder;
     WriteTestFile(listFolder.Path() / "urls.txt", root + "\n");
     run = Run("list --saved-settings --format lines '" + (listFolder.Path() / "urls.txt").string() +
               "'");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "info@fixture.org\r\nwebmaster@fixture.org\r\n");
+    EXPECT_EQ(run.out, "info@fixture.org\nwebmaster@fixture.org\n");
 }
 
 }  // namespace

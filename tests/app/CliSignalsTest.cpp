@@ -101,7 +101,7 @@ TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
         ::close(fd);
 
         RunningCli cli({"list", "--threads", "2", "--format", "lines", listPath});
-        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\r\n", std::chrono::seconds(10)))
+        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\n", std::chrono::seconds(10)))
             << "the row of the finished page is out while the other download stalls";
         const auto signalled = Clock::now();
         ::kill(cli.Pid(), row.signalNumber);
@@ -165,7 +165,7 @@ TEST(CliSignals, ASignalEndsAFileSearchInTheMiddleOfAHugeFile) {
         ASSERT_EQ(::truncate(huge.c_str(), 100'000'000'000), 0);
 
         RunningCli cli({"files", "--include-binary", "--format", "lines", small, huge});
-        EXPECT_TRUE(cli.WaitForOutput("first@files.org\r\n", std::chrono::seconds(10)))
+        EXPECT_TRUE(cli.WaitForOutput("first@files.org\n", std::chrono::seconds(10)))
             << "what a file gave is out before the next file is read";
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto signalled = Clock::now();

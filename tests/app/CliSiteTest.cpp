@@ -47,7 +47,7 @@ TEST(CliSite, DepthZeroReadsOnlyTheFirstPageAndContentFilterRefusesIt) {
     ASSERT_GT(server.Port(), 0);
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
     CliRun run = RunCli("site --depth 0 --format lines " + root);
-    EXPECT_EQ(run.out, "Boss@Fixture.org\r\ninfo@fixture.org\r\n");
+    EXPECT_EQ(run.out, "Boss@Fixture.org\ninfo@fixture.org\n");
     run = RunCli("site --depth 0 --content-phrase 'not on the page' --format lines " + root);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -80,7 +80,7 @@ TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
     run = RunCli("list /nonexistent/urls.txt");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "tolvane-cli: cannot read '/nonexistent/urls.txt'\n");
-    // A folder where a file belongs is refused the same way, for the list and every filter.
+    // A folder where a file belongs is refused with the reason, for the list and every filter.
     const std::string folder = TOLVANE_TEST_DATA_DIR;
     for (const std::string& arguments :
          {"list " + folder, "site --user-filter " + folder + " http://127.0.0.1:9/",
@@ -89,7 +89,8 @@ TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {
           "site --site-filter " + folder + " http://127.0.0.1:9/"}) {
         run = RunCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_EQ(run.out, "tolvane-cli: cannot read '" + folder + "'\n") << arguments;
+        EXPECT_EQ(run.out, "tolvane-cli: cannot read '" + folder + "': Is a directory\n")
+            << arguments;
     }
 }
 

@@ -17,7 +17,9 @@ TEST(CompleteCrawlOptions, ReadsListFiltersAndPasswordsInOrder) {
         {"list", "--password-stdin", "--proxy-password-stdin", "--domain-include",
          kData + "include.txt", "--site-filter", kData + "include.txt", kData + "addresses.txt"}));
     std::istringstream input("site secret\r\nproxy secret\n");
-    ASSERT_FALSE(CompleteCrawlOptions(command, input).has_value());
+    std::vector<std::string> notices;
+    ASSERT_FALSE(CompleteCrawlOptions(command, input, notices).has_value());
+    EXPECT_TRUE(notices.empty());
     const SearchOptions& o = command.options;
     EXPECT_EQ(o.list.addressList,
               (std::vector<std::string>{"http://one.test/", "", "http://two.test/"}));
@@ -32,15 +34,62 @@ TEST(CompleteCrawlOptions, ReadsListFiltersAndPasswordsInOrder) {
 TEST(CompleteCrawlOptions, UnreadableFileIsNamed) {
     auto command = std::get<CrawlCommand>(ParseCliArguments({"list", "/nonexistent/urls.txt"}));
     std::istringstream input;
-    auto error = CompleteCrawlOptions(command, input);
+    std::vector<std::string> notices;
+    auto error = CompleteCrawlOptions(command, input, notices);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, "cannot read '/nonexistent/urls.txt'");
 
     command = std::get<CrawlCommand>(
         ParseCliArguments({"site", "--user-filter", "/nonexistent/f", "http://a/"}));
-    error = CompleteCrawlOptions(command, input);
+    error = CompleteCrawlOptions(command, input, notices);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, "cannot read '/nonexistent/f'");
+}
+
+TEST(CompleteCrawlOptions, PipesAndDevicesAreRefusedWithoutWaiting) {
+    testing::TempFolder folder;
+    ASSERT_TRUE(testing::MakeFifo(folder.Path() / "pipe"));
+    std::filesystem::create_symlink("/dev/zero", folder.Path() / "zero");
+    const std::string pipe = (folder.Path() / "pipe").string();
+    const std::string zero = (folder.Path() / "zero").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", pipe},
+        {"list", zero},
+        {"site", "--user-filter", pipe, "http://a/"},
+        {"site", "--domain-filter", zero, "http://a/"},
+        {"site", "--site-filter", zero, "http://a/"},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        auto command = std::get<CrawlCommand>(ParseCliArguments(arguments));
+        std::istringstream input;
+        std::vector<std::string> notices;
+        const auto error = CompleteCrawlOptions(command, input, notices);
+        ASSERT_TRUE(error.has_value()) << arguments[1];
+        EXPECT_EQ(error->message, "cannot read '" + arguments[arguments.size() == 2 ? 1 : 2] +
+                                      "': not a regular file");
+    }
+    auto keywords =
+        std::get<CrawlCommand>(ParseCliArguments({"keywords", "--all", "a", "--profiles", pipe}));
+    const auto error = SelectEngineProfile(keywords, folder.Path());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, "cannot read '" + pipe + "': not a regular file");
+}
+
+TEST(CompleteCrawlOptions, ListLineLongerThanAnyFetchableAddressIsSkippedAndQuotedShort) {
+    testing::TempFolder folder;
+    const std::filesystem::path list = folder.Path() / "list.txt";
+    const std::string huge = "http://a/" + std::string(50'000'000, 'x');
+    testing::WriteTestFile(list, "http://one.test/\r\n" + huge + "\nhttp://two.test/\n");
+    auto command = std::get<CrawlCommand>(ParseCliArguments({"list", list.string()}));
+    std::istringstream input;
+    std::vector<std::string> notices;
+    ASSERT_FALSE(CompleteCrawlOptions(command, input, notices).has_value());
+    EXPECT_EQ(command.options.list.addressList,
+              (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "line 2 of '" + list.string() +
+                              "' skipped: longer than any address that can be fetched: " +
+                              huge.substr(0, 200) + "... (50000009 bytes)");
 }
 
 std::string SelectedUrl(const CrawlCommand& command) {

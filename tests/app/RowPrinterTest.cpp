@@ -49,9 +49,9 @@ TEST(RowPrinter, ATerminalSeesNoControlBytesAndAFileGetsTheRowExactly) {
               "a@b.org,\"Evil?[2J title\",http://b.org/,cap?[31m,\r\n");
     EXPECT_EQ(Printed(row, OutputFormat::Csv, RowDisplay::Exact),
               "a@b.org,\"Evil\x1B[2J title\",http://b.org/,\"cap\x1B[31m\",\r\n");
-    EXPECT_EQ(Printed(row, OutputFormat::Lines, RowDisplay::Terminal), "a@b.org\r\n");
+    EXPECT_EQ(Printed(row, OutputFormat::Lines, RowDisplay::Terminal), "a@b.org\n");
     EXPECT_EQ(Printed(row, OutputFormat::Rows, RowDisplay::Terminal),
-              "a@b.org\tEvil?[2J title\thttp://b.org/\tcap?[31m\r\n");
+              "a@b.org\tEvil?[2J title\thttp://b.org/\tcap?[31m\n");
 }
 
 TEST(RowPrinter, StreamsTheCsvLineOfTheWindowsFilesWithFormulasTurnedIntoText) {

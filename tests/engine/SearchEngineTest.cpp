@@ -494,7 +494,7 @@ TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRemembe
     EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
 }
 
-TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedForTheFetch) {
+TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndTheAddressFetchedAsWritten) {
     view.options.activeTab = SearchTab::List;
     view.options.settings.siteUsername = "user";
     view.options.list.addressList = {"http://Start.test/a%41 b", "https://second.test/",
@@ -518,7 +518,7 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndPercentEscapesDecodedF
     }
     EXPECT_TRUE(network.Client(30).Options().mayReceiveCredentials({"http", "start.test", 80}))
         << "all 30 clients are configured";
-    EXPECT_EQ(network.Client(1).Url(), "http://Start.test/aA%20b");
+    EXPECT_EQ(network.Client(1).Url(), "http://Start.test/a%41%20b");
     EXPECT_TRUE(engine.VisitedLinks().Contains("http://Start.test/a%41 b"));
 }
 
@@ -546,15 +546,18 @@ TEST_F(SearchEngineTest, CapturedCookieReachesEveryClientAtStartButNotAtContinue
     EXPECT_EQ(network.Client(1).Options().cookieHost, "other.org");
 }
 
-TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) {
+TEST_F(SearchEngineTest, AddressIsFetchedAsWrittenWithOnlyForbiddenBytesEscaped) {
     struct Row {
         const char* entry;
         const char* fetched;
     };
     const Row rows[] = {
+        {"http://site.org/r1.html?q=a%26b%3Dc%23d", "http://site.org/r1.html?q=a%26b%3Dc%23d"},
+        {"http://site.org/a%2Fb%25c", "http://site.org/a%2Fb%25c"},
+        {"http://site.org/a%0Ab%00c%", "http://site.org/a%0Ab%00c%"},
+        {"http://site.org/s?q=\"a b\"", "http://site.org/s?q=%22a%20b%22"},
         {"http://other.test%2F.site.org/a%41", "http://other.test%2F.site.org/a%41"},
         {"http://site.org%40other.test/a%41", "http://site.org%40other.test/a%41"},
-        {"http://site.org:80/a%41%20b", "http://site.org:80/aA%20b"},
     };
     view.options.activeTab = SearchTab::List;
     view.options.settings.maxThreads = 1;
@@ -565,6 +568,24 @@ TEST_F(SearchEngineTest, AddressWhoseHostDecodingWouldChangeIsFetchedAsWritten) 
         network.Client(1).Serve(404, "text/html", "");
         network.DeliverAborted();
     }
+}
+
+TEST_F(SearchEngineTest, RowLocationIsTheAddressFetched) {
+    view.options.activeTab = SearchTab::List;
+    view.options.list.addressList = {"http://site.org/a b.html?q=x%26y"};
+    engine.StartSearch();
+    network.Client(1).Serve(200, "text/html", "mail anna@site.org");
+    ASSERT_EQ(results.Rows().size(), 1u);
+    EXPECT_EQ(results.Rows()[0].pageLocation, "http://site.org/a%20b.html?q=x%26y");
+}
+
+TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason) {
+    view.options.activeTab = SearchTab::List;
+    view.options.list.addressList = {"http://site.org/a b%0A"};
+    engine.StartSearch();
+    network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "refused: no such thing"});
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices[0], "Cannot fetch http://site.org/a%20b%0A: refused: no such thing");
 }
 
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {

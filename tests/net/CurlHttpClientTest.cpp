@@ -273,6 +273,23 @@ TEST_F(CurlHttpClientTest, FinalResponsesCompleteWithTheirBody) {
     }
 }
 
+TEST_F(CurlHttpClientTest, RequestTargetGoesOnTheWireAsGiven) {
+    const char* targets[] = {
+        "/ok?tag=a%26b%3Dc%23d", "/ok?tag=%22q%22%20x", "/ok?tag=a%0Ab%00c",
+        "/ok?tag=100%",          "/ok?tag=%zz%2F%25",
+    };
+    auto client = NewClient();
+    for (const char* target : targets) {
+        const std::size_t before = server_.Requests().size();
+        ASSERT_TRUE(Fetch(*client, server_.Url(target))) << target;
+        EXPECT_EQ(observer_.LastOutcome(1).kind, OutcomeKind::Complete)
+            << target << ": " << observer_.LastOutcome(1).error;
+        const auto& requests = server_.Requests(before + 1);
+        ASSERT_EQ(requests.size(), before + 1) << target;
+        EXPECT_EQ(requests.back().Target(), target);
+    }
+}
+
 TEST_F(CurlHttpClientTest, RequestCarriesAcceptHeaderEncodingsAndAgent) {
     for (const std::string agent : {"", "TolvaneTest/1.0"}) {
         SCOPED_TRACE("agent \"" + agent + "\"");

@@ -37,10 +37,9 @@ TEST(ResultCsvLine, QuotesOnlyFieldsThatNeedIt) {
     }
 }
 
-// A page chooses its title and its link captions; opened in a spreadsheet, a cell that starts
-// like a formula would run. Addresses and locations cannot hold a formula's parentheses and
-// quotes, and stay exact.
-TEST(ResultCsvLine, TitlesAndCaptionsThatStartLikeFormulasBecomeText) {
+// A page chooses its title, its link captions and its addresses, and a file its name; opened in
+// a spreadsheet, a cell that starts like a formula would run.
+TEST(ResultCsvLine, CellsThatStartLikeFormulasBecomeText) {
     const CsvCase cases[] = {
         {"equals sign and quotes",
          {"a@b.com", "=HYPERLINK(\"http://x\",\"y\")", "L", ""},
@@ -54,7 +53,11 @@ TEST(ResultCsvLine, TitlesAndCaptionsThatStartLikeFormulasBecomeText) {
         {"only the first byte counts",
          {"a@b.com", "a=b", "L", " =c"},
          "a@b.com,a=b,L,\" =c\",\r\n"},
-        {"address and location stay as found", {"-x@b.com", "T", "=L", ""}, "-x@b.com,T,=L,,\r\n"},
+        {"address and location too", {"-x@b.com", "T", "=L", ""}, "'-x@b.com,T,'=L,,\r\n"},
+        {"file named like a formula",
+         {"a@b.com", "", "=HYPERLINK(\"x\",\"y\")", ""},
+         "a@b.com,,\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",,\r\n"},
+        {"address starting with a plus", {"+1@b.com", "", "@L", ""}, "'+1@b.com,,'@L,,\r\n"},
         {"a lone sign", {"a@b.com", "=", "L", "-"}, "a@b.com,'=,L,'-,\r\n"},
     };
     for (const auto& c : cases) {

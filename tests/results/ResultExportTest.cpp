@@ -33,7 +33,7 @@ TEST(ExportResults, WritesEachFormatExactly) {
          "info@site.org,-sales@site.org,bo@site.org\r\n"},
         {ResultExport::ExcelCsv, "csv",
          "info@site.org,\"Our Team\",http://site.org/,,\r\n"
-         "-sales@site.org,\"'=cmd|' /C calc'!A0\",\"http://site.org/a,b\","
+         "'-sales@site.org,\"'=cmd|' /C calc'!A0\",\"http://site.org/a,b\","
          "\"Write\tto \"\"us\"\"\",\r\n"
          "bo@site.org,,/home/u/notes.txt,\"line\r\nbreak\",\r\n"},
         {ResultExport::LineByLine, "line by line",

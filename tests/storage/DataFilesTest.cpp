@@ -74,6 +74,22 @@ TEST(LoadDataFiles, UnreadableFileKeepsItsListAndIsReported) {
     EXPECT_EQ(files.filters.userNameExclusions, "spam");
 }
 
+TEST(LoadDataFiles, PipesAndEndlessDevicesAreRefusedAtOnceAndKeepTheirLists) {
+    TempFolder folder;
+    ASSERT_TRUE(testing::MakeFifo(folder.Path() / "recent.dat"));
+    std::filesystem::create_symlink("/dev/zero", folder.Path() / "userfilter.dat");
+    std::filesystem::create_symlink("/dev/urandom", folder.Path() / "domainfilter.dat");
+    DataFiles files = DefaultLists();
+    files.recentAddresses = {"http://kept.test/"};
+    const StorageErrors errors = LoadDataFiles(folder.Path(), files);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const StorageError& error : errors)
+        EXPECT_EQ(error.reason, "not a regular file") << error.target;
+    EXPECT_EQ(files.recentAddresses, std::vector<std::string>{"http://kept.test/"});
+    EXPECT_EQ(files.filters.userNameExclusions, "abuse\r\nadmin");
+    EXPECT_EQ(files.filters.domainExclusions, ".mil\r\n.gov");
+}
+
 TEST(SaveDataFiles, WritesTenNewestAddressesAndTheFieldsExactly) {
     TempFolder folder;
     DataFiles files;

@@ -99,6 +99,23 @@ TEST(LoadSettings, FileThatCannotBeReadGivesTheDefaultsAndTheReason) {
     EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 10);
 }
 
+TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
+    for (const char* device : {"", "/dev/zero"}) {
+        TempFolder folder;
+        const std::filesystem::path file = folder.Path() / "optset.dat";
+        if (*device == '\0') {
+            ASSERT_TRUE(testing::MakeFifo(file));
+        } else {
+            std::filesystem::create_symlink(device, file);
+        }
+        MemoryCredentialStore store;
+        const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
+        ASSERT_TRUE(load.error.has_value()) << device;
+        EXPECT_EQ(load.error->reason, "not a regular file");
+        EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 10);
+    }
+}
+
 TEST(LoadSettings, StoppedLoadIsReportedWithItsValue) {
     TempFolder folder;
     Settings saved;

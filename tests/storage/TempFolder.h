@@ -41,6 +41,11 @@ inline std::string ReadTestFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A named pipe at path; false when it could not be made.
+inline bool MakeFifo(const std::filesystem::path& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
 // The permission bits of a file or folder.
 inline unsigned ModeOf(const std::filesystem::path& path) {
     struct stat status {};

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "TempFolder.h"
 
 namespace tolvane {
 namespace {
 
+using testing::MakeFifo;
 using testing::ModeOf;
 using testing::ReadTestFile;
 using testing::TempFolder;
@@ -88,6 +95,95 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable) {
     EXPECT_FALSE(read.bytes.has_value());
     ASSERT_TRUE(read.error.has_value());
     EXPECT_EQ(read.error->target, folder.Path().string());
+}
+
+// Opens the pipe for writing once a reader would be waiting on it, so that a reader that waits
+// for a writer is let go (with nothing read) instead of hanging the test.
+class PipeWriterLater {
+  public:
+    explicit PipeWriterLater(std::filesystem::path path)
+        : thread_([path = std::move(path)] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+              const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~PipeWriterLater() { thread_.join(); }
+
+  private:
+    std::thread thread_;
+};
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileAndFilesOverTheLimit) {
+    TempFolder folder;
+    ASSERT_TRUE(MakeFifo(folder.Path() / "pipe"));
+    std::filesystem::create_symlink("/dev/zero", folder.Path() / "zero");
+    std::filesystem::create_symlink("/dev/urandom", folder.Path() / "random");
+    { std::ofstream sparse(folder.Path() / "large"); }
+    std::filesystem::resize_file(folder.Path() / "large", kLargestDataFile + 1);
+    WriteTestFile(folder.Path() / "small", "12345");
+    struct Row {
+        const char* name;
+        std::uint64_t limit;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"pipe", kLargestDataFile, "not a regular file"},
+        {"zero", kLargestDataFile, "not a regular file"},
+        {"random", kLargestDataFile, "not a regular file"},
+        {"large", kLargestDataFile, "larger than 16 MiB"},
+        {"small", 4, "larger than 4 bytes"},
+    };
+    PipeWriterLater release(folder.Path() / "pipe");
+    for (const Row& row : rows) {
+        const WholeFileRead read = ReadWholeFile(folder.Path() / row.name, row.limit);
+        EXPECT_FALSE(read.bytes.has_value()) << row.name;
+        ASSERT_TRUE(read.error.has_value()) << row.name;
+        EXPECT_EQ(read.error->target, (folder.Path() / row.name).string());
+        EXPECT_EQ(read.error->reason, row.reason) << row.name;
+    }
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "small", 5).bytes, "12345");
+}
+
+bool IsCharacterDevice(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+TEST(WriteFileAtomically, WritesIntoADeviceOrAReadPipeAndNeverReplacesThem) {
+    TempFolder folder;
+    const std::filesystem::path null = folder.Path() / "null";
+    std::filesystem::create_symlink("/dev/null", null);
+    EXPECT_FALSE(WriteFileAtomically(null, "rows\r\n").has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(null));
+    EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+
+    const std::filesystem::path pipe = folder.Path() / "pipe";
+    ASSERT_TRUE(MakeFifo(pipe));
+    const std::optional<StorageError> unread = WriteFileAtomically(pipe, "x");
+    ASSERT_TRUE(unread.has_value()) << "a pipe no program reads would block the write";
+    EXPECT_EQ(unread->reason, "no program reads from it");
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(WriteFileAtomically(pipe, "through the pipe").has_value());
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    EXPECT_EQ(std::string(got), "through the pipe");
+    ::close(reader);
+    EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u) << "no temporary file is left";
+}
+
+TEST(WriteFileAtomically, LinkToAFileHasItsFileReplacedAndStaysALink) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "real");
+    WriteTestFile(folder.Path() / "real" / "results.csv", "old");
+    const std::filesystem::path link = folder.Path() / "link.csv";
+    std::filesystem::create_symlink(folder.Path() / "real" / "results.csv", link);
+    EXPECT_FALSE(WriteFileAtomically(link, "new").has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadTestFile(folder.Path() / "real" / "results.csv"), "new");
+    EXPECT_EQ(EntriesIn(folder.Path() / "real"), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "analysis/html/AttributeNameIndex.h"
 
-#include <functional>
-#include <string_view>
+#include "analysis/lists/KeyedHash.h"
 
 namespace tolvane::html {
 
@@ -9,8 +8,10 @@ namespace {
 
 constexpr std::size_t kInitialSlots = 64;
 
+// Keyed per process, since a page chooses the names: with a fixed hash it could choose many
+// names of one hash and make every look-up walk them all.
 std::uint32_t NameHash(const std::string& name) {
-    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::uint64_t hash = KeyedHash(name);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 

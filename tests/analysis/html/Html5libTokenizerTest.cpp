@@ -18,8 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kSuiteDir =
-    std::string(TOLVANE_SHARED_DIR) + "/testdata/html5lib-tests/tokenizer";
+const std::string kSuiteDir = std::string(TOLVANE_TEST_DATA_DIR) + "/html5lib-tests/tokenizer";
 
 // Cases that are run but not held against us, each with the reason.
 struct KnownSkip {
