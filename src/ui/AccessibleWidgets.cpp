@@ -25,9 +25,12 @@ class AccessibleLinkLabel : public QAccessibleWidget {
         return QStringList(pressAction()) + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        // A disabled link takes no click, so no press either.
+        // A disabled link takes no click, so no press either. The click follows once the tool's
+        // request has been answered, as Qt's buttons do theirs: a link that opens a modal box
+        // would otherwise keep the tool waiting until the box closes.
         if (action == pressAction()) {
-            if (Link()->isEnabled()) Link()->Activate();
+            if (Link()->isEnabled())
+                QMetaObject::invokeMethod(Link(), &LinkLabel::Activate, Qt::QueuedConnection);
             return;
         }
         QAccessibleWidget::doAction(action);

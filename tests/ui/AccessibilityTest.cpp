@@ -32,7 +32,8 @@ LinkLabel& LinkCaptioned(const WindowHarness& harness, const QString& caption) {
     throw std::runtime_error("no link " + caption.toStdString());
 }
 
-// Presses the link as a screen reader would; false when its interface offers no press.
+// Presses the link as a screen reader would; false when its interface offers no press. The
+// press acts once the event loop runs.
 bool PressThroughAccessibility(LinkLabel& link) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&link);
     if (face == nullptr || face->actionInterface() == nullptr) return false;
@@ -56,9 +57,9 @@ TEST(Accessibility, EachLinkOffersAPressThatDoesWhatItsClickDoes) {
     bool aboutShown = false;
     // The box is modal: it is seen and closed from inside its own event loop.
     QTimer closer;
-    closer.setSingleShot(true);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        aboutShown = QApplication::activeModalWidget() == &aboutBox;
+        if (QApplication::activeModalWidget() != &aboutBox) return;
+        aboutShown = true;
         aboutBox.closeButton->click();
     });
     const Case cases[] = {
@@ -66,7 +67,7 @@ TEST(Accessibility, EachLinkOffersAPressThatDoesWhatItsClickDoes) {
          [&] { return keyword.text().isEmpty(); }},
         {"Clear list", [&] { files.setPlainText("/tmp/a.txt"); },
          [&] { return files.toPlainText().isEmpty(); }},
-        {"About", [&] { closer.start(0); }, [&] { return aboutShown && !aboutBox.isVisible(); }},
+        {"About", [&] { closer.start(10); }, [&] { return aboutShown && !aboutBox.isVisible(); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.caption.toStdString());
@@ -75,8 +76,15 @@ TEST(Accessibility, EachLinkOffersAPressThatDoesWhatItsClickDoes) {
         test.prepare();
         ASSERT_FALSE(test.done());
         ASSERT_TRUE(PressThroughAccessibility(link));
-        EXPECT_TRUE(test.done());
+        EXPECT_TRUE(QTest::qWaitFor(test.done, 2000));
     }
+    // A disabled link, as "About" is while a search runs, takes no press, as it takes no click.
+    LinkLabel& about = LinkCaptioned(harness, "About");
+    about.setEnabled(false);
+    aboutShown = false;
+    ASSERT_TRUE(PressThroughAccessibility(about));
+    QTest::qWait(200);
+    EXPECT_FALSE(aboutShown);
 }
 
 // The caption a sighted user reads for a field: the nearest label or check box on its left on
