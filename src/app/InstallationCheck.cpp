@@ -1,8 +1,10 @@
 #include "InstallationCheck.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -70,6 +72,16 @@ int CheckInstallation(const Tform1& window, const DataFolders& folders,
         out << "not read: " << error.Message() << '\n';
     out << (faults == 0 ? "installation complete\n" : "installation incomplete\n");
     return faults == 0 ? 0 : 1;
+}
+
+void DrawOffscreenForCheckWithoutDisplay(int argc, char** argv) {
+    bool checking = false;
+    for (int i = 1; i < argc; ++i)
+        checking = checking || std::strcmp(argv[i], "--check-installation") == 0;
+    if (!checking) return;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name)) return;
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 }
 
 }  // namespace tolvane

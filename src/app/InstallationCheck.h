@@ -15,4 +15,9 @@ class Tform1;
 int CheckInstallation(const Tform1& window, const DataFolders& folders,
                       const StorageErrors& startupErrors, std::ostream& out);
 
+// The check shows no window, so it also runs where there is no display, as on a build machine:
+// when the command line asks for it and neither a display nor a Qt platform is named, Qt is
+// told to draw offscreen. Called before the application object is made.
+void DrawOffscreenForCheckWithoutDisplay(int argc, char** argv);
+
 }  // namespace tolvane

@@ -19,6 +19,7 @@
 #include "ui/WebEngineSetup.h"
 
 int main(int argc, char** argv) {
+    tolvane::DrawOffscreenForCheckWithoutDisplay(argc, argv);
     tolvane::PrepareWebEngine();
     tolvane::GuardedApplication application(argc, argv);
     tolvane::GuardedApplication::setApplicationName(QStringLiteral("Tolvane E-mail finder"));

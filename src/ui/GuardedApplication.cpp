@@ -1,8 +1,11 @@
 #include "ui/GuardedApplication.h"
 
+#include "ui/AccessibleWidgets.h"
+
 namespace tolvane {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallAccessibleInterfaces();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -5,7 +5,8 @@
 namespace tolvane {
 
 // The application whose event delivery catches what escapes an event handler: the rest of that
-// handler is skipped and the window carries on.
+// handler is skipped and the window carries on. It gives assistive tools the program's own
+// accessibility interfaces.
 class GuardedApplication : public QApplication {
   public:
     GuardedApplication(int& argc, char** argv);

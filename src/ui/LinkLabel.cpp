@@ -23,7 +23,11 @@ void LinkLabel::leaveEvent(QEvent* event) {
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        Activate();
+}
+
+void LinkLabel::Activate() {
+    emit clicked();
 }
 
 void LinkLabel::SetTextColour(const QColor& colour) {

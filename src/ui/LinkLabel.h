@@ -10,6 +10,9 @@ class LinkLabel : public QLabel {
   public:
     LinkLabel(const QString& text, QWidget* parent);
 
+    // Does what a click does; for a press through the accessibility interface.
+    void Activate();
+
   signals:
     void clicked();
 

@@ -56,6 +56,7 @@ ResultsTable::ResultsTable(ResultsModel& model, QWidget* parent)
 
     menu_->addAction(Picture(0), QStringLiteral("Copy E-mail"), this, [this] { CopyEmail(); });
     menu_->addAction(Picture(7), QStringLiteral("Copy Location"), this, [this] { CopyLocation(); });
+    menu_->addSeparator();
     menu_->addAction(Picture(6), QStringLiteral("Open Location"), this, [this] { OpenLocation(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,

@@ -44,7 +44,13 @@ QWidget* MakeChoiceField(const SettingDefinition& row, QWidget* parent) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);
     combo->setEditable(row.editable);
-    if (row.editable) combo->setInsertPolicy(QComboBox::NoInsert);
+    if (row.editable) {
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        // An item taken from the list is shown from its start, where a long one says what it is.
+        QLineEdit* edit = combo->lineEdit();
+        QObject::connect(combo, &QComboBox::currentIndexChanged, edit,
+                         [edit] { edit->setCursorPosition(0); });
+    }
     for (std::string_view item : row.items)
         combo->addItem(TableText(item));
     combo->setCurrentIndex(row.defaultNumber);

@@ -82,7 +82,7 @@ void TForm3::BuildControls() {
     auto* login = new QWidget(tabs);
     auto* grid = new QGridLayout(login);
     auto* caption = new QLabel(QStringLiteral("Adress:"), login);
-    address_ = new QLineEdit(QString::fromLatin1(kDefaultAddress), login);
+    address_ = new QLineEdit(login);
     address_->setObjectName(QStringLiteral("AddressField"));
     address_->setAccessibleName(caption->text());
     caption->setBuddy(address_);
@@ -137,7 +137,10 @@ void TForm3::Navigate() {
 void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window restored by the desktop shows its page as it was.
-    if (!event->spontaneous()) Navigate();
+    if (event->spontaneous()) return;
+    // Nothing is fetched before the user has given an address.
+    if (!address_->text().trimmed().isEmpty()) Navigate();
+    address_->setFocus();
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

@@ -19,12 +19,12 @@ class SilentWebPage;
 // "Mini browser": a small browser in which the user logs in to a site by hand. Each page it
 // completes hands over the cookie text a request to that page would carry, HttpOnly cookies
 // included, with the page's host. Made once and reused, so the page shown and the log-in last
-// until the program ends; its profile is off the record, so its cookies live in memory only.
+// until the program ends; its profile is off the record, so its cookies live in memory only. It
+// first opens on an empty page, having fetched nothing, and waits for an address.
 class TForm3 : public QDialog, public MiniBrowser {
   public:
     static constexpr int kWidth = 700;
     static constexpr int kHeight = 550;
-    static constexpr const char* kDefaultAddress = "https://duckduckgo.com/";
 
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;

@@ -2,10 +2,11 @@
 """Installs a build tree into a temporary prefix and checks what arrived: exactly the expected
 files, copies equal to their sources, a command-line program that runs, and a program that finds
 its program folder (and reads its engine profiles there) from its place in bin/, and, with
---window, the installed window program started offscreen reporting the same.
+--window, the installed window program, started without a display, reporting the same.
 
 Usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR PROBE [--window]
---window: the window program was built, so it and its desktop files must be installed too.
+--window: the window program was built, so it and its desktop files must be installed too; its
+installation check runs without a display.
 """
 import filecmp
 import os
@@ -107,14 +108,17 @@ def main(argv):
                      for line in lines):
             faults.append(f"the installed program does not read {profiles}: {probed.stdout!r}")
 
-        # The installed window starts (offscreen, with a data folder of its own), finds the same
-        # folder, reads the changed profiles and shows what it found there.
+        # The installed window starts (with a data folder of its own), finds the same folder,
+        # reads the changed profiles and shows what it found there. It is checked as a packager's
+        # build machine runs it: with no display and no platform named, which the check must
+        # manage without.
         program = prefix / "bin/tolvane"
         if window and program.exists():
             home = pathlib.Path(scratch) / "home"
             home.mkdir()
-            environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=str(home))
-            environment.pop("XDG_DATA_HOME", None)
+            environment = dict(os.environ, HOME=str(home))
+            for name in ("XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+                environment.pop(name, None)
             checked = run([str(program), "--check-installation"], env=environment)
             lines = checked.stdout.splitlines()
             wanted = [want_folder, f"engine profiles: {profiles}", "engine name plate: shown",

@@ -74,10 +74,11 @@ TEST(ResultsTable, AHeaderClickSortsTheListByThatColumn) {
 
 TEST(ResultsTable, ContextMenuActsOnTheSelectedRowOnly) {
     TableFixture fixture;
+    // A separator, shown as "-", keeps the command that leaves the program apart.
     QStringList captions;
     for (QAction* action : fixture.table.ContextMenu()->actions())
-        captions << action->text();
-    EXPECT_EQ(captions, QStringList({"Copy E-mail", "Copy Location", "Open Location"}));
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, QStringList({"Copy E-mail", "Copy Location", "-", "Open Location"}));
 
     QGuiApplication::clipboard()->setText("before");
     fixture.table.CopyEmail();

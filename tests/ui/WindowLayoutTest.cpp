@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <fstream>
 #include <iterator>
 
@@ -75,6 +79,56 @@ TEST(MainWindow, EveryPageFitsTheSmallestWindowWithoutScrolling) {
         const std::string caption = window.Pages().tabText(i).toStdString();
         EXPECT_FALSE(holder->horizontalScrollBar()->isVisible()) << caption;
         EXPECT_FALSE(holder->verticalScrollBar()->isVisible()) << caption;
+    }
+}
+
+// Whether the drop-down shows its text whole; one the user types in may instead show it from its
+// start, scrolled to the first character.
+bool ShowsItsTextWholeOrFromItsStart(const QComboBox& combo) {
+    if (const QLineEdit* edit = combo.lineEdit()) {
+        // The line edit keeps a margin of 2 on each side and a cursor of 1.
+        const int room = edit->contentsRect().width() - 5;
+        return edit->fontMetrics().horizontalAdvance(edit->text()) <= room ||
+               edit->cursorPosition() == 0;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    option.frame = combo.hasFrame();
+    option.currentText = combo.currentText();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    // The label is drawn 1 pixel in from each side of the field.
+    return combo.fontMetrics().horizontalAdvance(combo.currentText()) <= field.width() - 2;
+}
+
+TEST(MainWindow, DropDownsShowTheirTextWholeAtTheDefaultSizeAndWidenWithTheWindow) {
+    WindowHarness harness;
+    Tform1& window = harness.Open();
+    struct Case {
+        WindowPage page;
+        QString key;
+        bool widens;
+    };
+    const Case cases[] = {
+        {WindowPage::Site, "ComboBox2", true},      {WindowPage::Site, "ComboBox5", true},
+        {WindowPage::Keywords, "ComboBox6", false}, {WindowPage::Keywords, "ComboBox8", false},
+        {WindowPage::Keywords, "ComboBox7", true},  {WindowPage::List, "ComboBox3", true},
+        {WindowPage::Settings, "ComboBox1", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.key.toStdString());
+        window.resize(Tform1::kWidth, Tform1::kHeight);
+        harness.ShowPage(static_cast<int>(test.page));
+        auto& combo = harness.Find<QComboBox>(test.key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.isVisible(); }, 2000));
+        QTest::qWait(20);
+        EXPECT_TRUE(ShowsItsTextWholeOrFromItsStart(combo))
+            << combo.currentText().toStdString() << " in " << combo.width();
+        if (!test.widens) continue;
+        const int narrow = combo.width();
+        window.resize(Tform1::kWidth + 200, Tform1::kHeight);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return combo.width() > narrow; }, 2000));
     }
 }
 

@@ -14,7 +14,8 @@ Usage: login_site.py ADDRESS [--partner URL]
              POST user=ann&password=secret: sets the session cookie (HttpOnly) and says
              "Logged in"; any other POST: "Wrong password"
   /members   an address for a visitor with the session cookie, a refusal for anyone else
-  /dialogs   opens an alert, a confirmation and a prompt and shows their answers in its title
+  /dialogs   opens an alert, a confirmation and a prompt and shows their answers in its title;
+             writes a warning to the script console first
 """
 
 import argparse
@@ -75,7 +76,8 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(403, "Members", "Please log in first.")
         elif self.path == "/dialogs":
             self.reply(200, "Dialogs",
-                       "<script>alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
+                       "<script>console.warn('console warning of the page');"
+                       "alert('a'); var c = confirm('b'); var p = prompt('c', 'd');"
                        "document.title = 'Answered ' + c + ' ' + p;</script>")
         else:
             self.reply(404, "Not found", "")

@@ -39,13 +39,13 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
         MakeSettingField(SettingKey::ComboBox6, engines, QStringLiteral("Search engines")));
     enginesGrid->addWidget(engine, 0, 0, 1, 2);
     AddCaptionedField(*enginesGrid, 1, SettingKey::ComboBox8, engines);
-    // Sized to a short engine name rather than the longest one, so that the page fits the
-    // window's smallest width beside the logo.
+    // Both as narrow as their longest item (nine letters, four digits), so that the depth
+    // beside them shows its item whole at the window's smallest width beside the logo.
     engine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    engine->setMinimumContentsLength(12);
+    engine->setMinimumContentsLength(9);
     if (auto* pages = engines->findChild<QComboBox*>(QStringLiteral("ComboBox8"))) {
         pages->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        pages->setMinimumContentsLength(5);
+        pages->setMinimumContentsLength(4);
     }
     lower->addWidget(engines);
 
@@ -53,7 +53,8 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     auto* limitsGrid = new QGridLayout(limits);
     AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox7, limits);
     limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox9, limits), 1, 0, 1, 2);
-    lower->addWidget(limits);
+    limitsGrid->setColumnStretch(1, 1);
+    lower->addWidget(limits, 1);
     left->addLayout(lower);
     left->addStretch();
     page->addLayout(left, 1);

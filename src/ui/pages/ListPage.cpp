@@ -30,7 +30,8 @@ ListPage::ListPage(QWidget* parent) : QWidget(parent) {
     auto* limitsGrid = new QGridLayout(limits);
     AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox3, limits);
     limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox10, limits), 1, 0, 1, 2);
-    groups->addWidget(limits);
+    limitsGrid->setColumnStretch(1, 1);
+    groups->addWidget(limits, 1);
 
     QGroupBox* links = MakeGroup(QStringLiteral("Links list"), this);
     auto* linksGrid = new QGridLayout(links);

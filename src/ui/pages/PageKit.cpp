@@ -56,8 +56,11 @@ QWidget* AddCaptionedField(QGridLayout& grid, int row, SettingKey key, QWidget* 
 QBoxLayout* MakeFlagWithNumber(SettingKey flag, SettingKey number, QWidget* parent) {
     auto* line = new QHBoxLayout;
     line->addWidget(MakeSettingField(flag, parent));
+    // The number is read with the flag's caption before it, as a screen reader names it; the unit
+    // after it is its description.
     const QString unit = TableText(Setting(number).unit);
-    QWidget* field = MakeSettingField(number, parent, unit);
+    QWidget* field = MakeSettingField(number, parent, TableText(Setting(flag).caption));
+    field->setAccessibleDescription(unit);
     line->addWidget(field);
     auto* unitLabel = new QLabel(unit, parent);
     unitLabel->setBuddy(field);

@@ -32,7 +32,8 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent);
 // Adds the caption of a setting and its field as one row of a grid; returns the field.
 QWidget* AddCaptionedField(QGridLayout& grid, int row, SettingKey key, QWidget* parent);
 
-// A flag's check box followed by its number field and the number's unit, on one line.
+// A flag's check box followed by its number field and the number's unit, on one line; the
+// number field is named after the flag.
 QBoxLayout* MakeFlagWithNumber(SettingKey flag, SettingKey number, QWidget* parent);
 
 }  // namespace tolvane
