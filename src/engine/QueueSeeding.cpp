@@ -26,12 +26,10 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::s
         pool_.VisitedLinks().Clear();
         pool_.Queue().Clear();
         memoryNoticeShown_ = false;
-        startAddresses_.Clear();
         answeredRequests_ = 0;
         pool_.StartHosts().Clear();
         for (const std::string& address : addresses) {
             pool_.Queue().PutBack(MakeQueueEntry(0, address));
-            startAddresses_.Add(address);
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
                 pool_.StartHosts().Add(OriginKey(*origin));

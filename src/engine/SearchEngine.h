@@ -134,7 +134,6 @@ class SearchEngine : private HttpClientObserver {
     CapturedCookie capturedCookie_;
     std::vector<std::string> resultPages_;
     bool memoryNoticeShown_ = false;
-    FoldedStringSet startAddresses_;
     std::size_t answeredRequests_ = 0;
 };
 

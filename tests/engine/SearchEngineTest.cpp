@@ -586,6 +586,17 @@ TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason)
     network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "refused: no such thing"});
     ASSERT_EQ(view.notices.size(), 1u);
     EXPECT_EQ(view.notices[0], "Cannot fetch http://site.org/a%20b%0A: refused: no such thing");
+
+    // The dead links a crawl meets on its way are not worth a word, even one that a starting
+    // address links to by its own name.
+    view.options.settings.maxThreads = 1;
+    view.options.list.depthItem = 0;
+    view.options.list.addressList = {"http://site.org/"};
+    engine.StartSearch();
+    network.Client(1).Serve(200, "text/html", "<a href=dead.html>x</a><a href=/>home</a>");
+    ASSERT_EQ(network.requestLog.back(), "http://site.org/dead.html");
+    network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "Couldn't connect"});
+    EXPECT_EQ(view.notices.size(), 1u);
 }
 
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
