@@ -1,7 +1,7 @@
 #!/bin/sh
-# Takes the pictures of the window that README.md and the help topics show, on a private Xvfb
-# display with the desktop's fonts: whole into docs/screenshots/, two thirds as wide into
-# data/help/images/.
+# Takes the pictures of the window that the user guide (docs/user-guide.md) and the help topics
+# show, on a private Xvfb display with the desktop's fonts: whole into docs/screenshots/, two
+# thirds as wide into data/help/images/.
 #   scripts/make-screenshots.sh [BUILD-FOLDER]     (default: build)
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,4 +1,4 @@
-// Pictures of the window for the help topics and the README: each page of the main window,
+// Pictures of the window for the help topics and the user guide: each page of the main window,
 // filled in as a user might have it, with a few rows in the results table. Run it on a real
 // display server (scripts/make-screenshots.sh starts Xvfb) so that fonts and styles are the
 // desktop's own.
@@ -50,7 +50,7 @@ void FillFields(WindowHarness& harness) {
                        "https://www.example.net/staff.html"));
 }
 
-// Where the pictures go: whole for the README, and two thirds as wide for the help topics,
+// Where the pictures go: whole for the user guide, two thirds as wide for the help topics,
 // scaled smoothly here since the help viewer scales with no smoothing.
 struct Folders {
     QDir whole;
@@ -83,7 +83,7 @@ bool Save(QWidget& widget, const Folders& folders, const char* name) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: window_screenshots README-FOLDER HELP-FOLDER\n");
+        std::fprintf(stderr, "usage: window_screenshots GUIDE-FOLDER HELP-FOLDER\n");
         return 2;
     }
     using namespace tolvane::testing;
