@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/html/PageReader.h"
 #include "analysis/html/PageTextReader.h"
 #include "analysis/html/Tokenizer.h"

@@ -42,7 +42,7 @@
 #include "storage/DataFolders.h"
 #include "storage/MemoryCredentialStore.h"
 #include "ui/GuardedApplication.h"
-#include "ui/HttpDmo1.h"
+#include "ui/MainWindow.h"
 #include "ui/ResultsModel.h"
 #include "ui/WindowDialogs.h"
 
@@ -112,7 +112,7 @@ class BenchWindow {
         // A program folder of its own: no "showalltabs.txt" and no files of a previous run.
         folders.programFolder = folders.dataFolder / "program" / "";
         std::filesystem::create_directories(folders.programFolder);
-        window_ = std::make_unique<Tform1>(
+        window_ = std::make_unique<MainWindow>(
             WindowServices{folders, credentials_, dialogs, clients_, timers_, clock_});
         window_->Startup();
         window_->resize(1000, 800);
@@ -129,7 +129,7 @@ class BenchWindow {
     BenchWindow(const BenchWindow&) = delete;
     BenchWindow& operator=(const BenchWindow&) = delete;
 
-    Tform1& Window() { return *window_; }
+    MainWindow& Window() { return *window_; }
     template <class Widget>
     Widget& Find(const char* name) {
         auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
@@ -149,7 +149,7 @@ class BenchWindow {
     QtTimerFactory timers_;
     SteadyMillisecondClock clock_;
     MemoryCredentialStore credentials_;
-    std::unique_ptr<Tform1> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 int Crawl(const QString& url, int threads) {
@@ -238,7 +238,7 @@ void AddRows(ResultList& results, std::size_t count) {
 
 int Sort(std::size_t rowCount) {
     BenchWindow bench;
-    auto& table = bench.Find<QTableView>("ListView1");
+    auto& table = bench.Find<QTableView>("results");
     QHeaderView& header = *table.horizontalHeader();
     if (!header.isVisible()) {
         std::fprintf(stderr, "window_bench: the results table is not shown\n");

@@ -74,7 +74,7 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     command.tab = tab;
     command.options.activeTab = tab;
     // The command line sends no browser identity unless asked to.
-    command.options.settings.agent.clear();
+    command.options.connection.agent.clear();
     OptionTarget target{&command.format, &command, &command.outputFile};
     std::vector<std::string> targets;
     const OptionScope scope = tab == SearchTab::Keywords ? OptionScope::Keywords

@@ -115,8 +115,8 @@ bool IsKeywordSearch(const OptionTarget& target) {
 Result ApplyDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
     if (IsKeywordSearch(target)) {
         // The keyword page's list has no "all pages" item.
-        const std::optional<int> item = DepthItem(SettingKey::ComboBox7, value);
-        if (!item) return BadValue(option, value, RangeText(SettingKey::ComboBox7));
+        const std::optional<int> item = DepthItem(SettingKey::KeywordsDepth, value);
+        if (!item) return BadValue(option, value, RangeText(SettingKey::KeywordsDepth));
         Options(target).keywords.depthItem = *item;
         return std::nullopt;
     }
@@ -137,22 +137,22 @@ Result ApplyExternalDepth(const CliOption& option, const std::string& value, Opt
 Result ApplyLinkLength(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<int> length = RangedValue(option, value);
     if (!length) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).options.linkLengthLimitOn = true;
-    Options(target).options.linkLengthLimit = *length;
+    Options(target).filters.linkLengthLimitOn = true;
+    Options(target).filters.linkLengthLimit = *length;
     return std::nullopt;
 }
 
 Result ApplyThreads(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<int> threads = RangedValue(option, value);
     if (!threads) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).settings.maxThreads = *threads;
+    Options(target).connection.maxThreads = *threads;
     return std::nullopt;
 }
 
 Result ApplyTimeout(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<int> seconds = RangedValue(option, value);
     if (!seconds) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).settings.timeoutSeconds = *seconds;
+    Options(target).connection.timeoutSeconds = *seconds;
     return std::nullopt;
 }
 
@@ -168,7 +168,7 @@ Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarge
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
         return BadValue(option, value, "HOST:PORT");
-    SettingsTabOptions& settings = Options(target).settings;
+    ConnectionOptions& settings = Options(target).connection;
     settings.useProxy = true;
     settings.proxyHost = value.substr(0, colon);
     settings.proxyPort = value.substr(colon + 1);
@@ -199,7 +199,7 @@ const CliOption kOptionTable[] = {
     {"--include-binary", "",
      "scan the whole of each file; by default a file is read only\n"
      "up to its first zero byte, so images and programs yield nothing",
-     SettingKey::CheckBox14, kFiles,
+     SettingKey::SkipBinaryFiles, kFiles,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Options(t).files.skipBinaryFiles = false;
          return std::nullopt;
@@ -207,19 +207,19 @@ const CliOption kOptionTable[] = {
     {"--folder", "\"DIR;...\"",
      "also scan the files a folder scan finds in these folders,\n"
      "after the PATHs given",
-     SettingKey::Edit9, kFiles,
+     SettingKey::FolderLocation, kFiles,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).files.location = v;
          return std::nullopt;
      }},
     {"--mask", "\"MASK;...\"", "the folder scan takes files whose names match a mask ({default})",
-     SettingKey::Edit18, kFiles,
+     SettingKey::FileMask, kFiles,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).files.fileType = v;
          return std::nullopt;
      }},
-    {"--subfolders", "", "the folder scan also goes through the subfolders", SettingKey::CheckBox12,
-     kFiles,
+    {"--subfolders", "", "the folder scan also goes through the subfolders",
+     SettingKey::IncludeSubfolders, kFiles,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Options(t).files.includeSubfolders = true;
          return std::nullopt;
@@ -227,7 +227,7 @@ const CliOption kOptionTable[] = {
     {"--max-kb", "N",
      "the folder scan skips files larger than N x 1000 bytes\n({range}, {default} without the "
      "option)",
-     SettingKey::SpinEdit4, kFiles, ApplyMaxKb},
+     SettingKey::FileSizeLimitKb, kFiles, ApplyMaxKb},
     {"--format", "FORMAT",
      "the form of the results, as the \"Save\" menu writes them:\n"
      "csv: a line of the results CSV file per address (default);\n"
@@ -240,34 +240,34 @@ const CliOption kOptionTable[] = {
      "write the results to FILE when the search ends (also when\n"
      "a signal stops it) instead of printing them",
      std::nullopt, kBoth, ApplyOutput},
-    {"--all", "TEXT", "with all of the words", SettingKey::Edit1, kKeywords,
+    {"--all", "TEXT", "with all of the words", SettingKey::AllWords, kKeywords,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).keywords.allWords = v;
          return std::nullopt;
      }},
-    {"--phrase", "TEXT", "with the exact phrase", SettingKey::Edit2, kKeywords,
+    {"--phrase", "TEXT", "with the exact phrase", SettingKey::ExactPhrase, kKeywords,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).keywords.exactPhrase = v;
          return std::nullopt;
      }},
-    {"--any", "TEXT", "with any of the words", SettingKey::Edit5, kKeywords,
+    {"--any", "TEXT", "with any of the words", SettingKey::AnyWords, kKeywords,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).keywords.anyWords = v;
          return std::nullopt;
      }},
-    {"--without", "TEXT", "without the words", SettingKey::Edit3, kKeywords,
+    {"--without", "TEXT", "without the words", SettingKey::WithoutWords, kKeywords,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).keywords.withoutWords = v;
          return std::nullopt;
      }},
-    {"--site", "TEXT", "only return results from this site", SettingKey::Edit8, kKeywords,
+    {"--site", "TEXT", "only return results from this site", SettingKey::ResultsFromSite, kKeywords,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).keywords.siteText = v;
          return std::nullopt;
      }},
     {"--engine", "NAME", "the search engine, a section of the profile text ({item})",
-     SettingKey::ComboBox6, kKeywords, ApplyEngine},
-    {"--pages", "{items}", "results wanted, in steps of 100 ({item})", SettingKey::ComboBox8,
+     SettingKey::EngineChoice, kKeywords, ApplyEngine},
+    {"--pages", "{items}", "results wanted, in steps of 100 ({item})", SettingKey::ResultPageCount,
      kKeywords, ApplyPages},
     {"--profiles", "FILE",
      "the search-engine profile text to use instead of the\n"
@@ -280,38 +280,40 @@ const CliOption kOptionTable[] = {
     {"--depth", "all|{range}",
      "searching depth (site: {default}, list: {default:ComboBox3},\n"
      "keywords: {default:ComboBox7}, where all is not offered)",
-     SettingKey::ComboBox2, kCrawl, ApplyDepth},
-    {"--external", "", "also follow links that leave the site", SettingKey::CheckBox7, kCrawl,
+     SettingKey::SiteDepth, kCrawl, ApplyDepth},
+    {"--external", "", "also follow links that leave the site", SettingKey::ProcessExternalLinks,
+     kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Options(t).site.processExternal = true;
          return std::nullopt;
      }},
     {"--external-depth", "{range}", "searching depth for external links ({default})",
-     SettingKey::ComboBox5, kCrawl, ApplyExternalDepth},
+     SettingKey::ExternalDepth, kCrawl, ApplyExternalDepth},
     {"--url-contain", "\"W...\"", "follow only links containing any of the words",
-     SettingKey::Edit10, kCrawl,
+     SettingKey::UrlMustContain, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).site.urlMustContain = v;
          return std::nullopt;
      }},
-    {"--all-contain", "", "... containing all of them", SettingKey::CheckBox4, kCrawl,
+    {"--all-contain", "", "... containing all of them", SettingKey::UrlMustContainAll, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Options(t).site.urlMustContainAll = true;
          return std::nullopt;
      }},
     {"--url-not-contain", "\"W...\"", "never follow links containing any of the words",
-     SettingKey::Edit11, kCrawl,
+     SettingKey::UrlMustNotContain, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          Options(t).site.urlMustNotContain = v;
          return std::nullopt;
      }},
-    {"--all-not-contain", "", "... containing all of them", SettingKey::CheckBox5, kCrawl,
+    {"--all-not-contain", "", "... containing all of them", SettingKey::UrlMustNotContainAll,
+     kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Options(t).site.urlMustNotContainAll = true;
          return std::nullopt;
      }},
     {"--use-url-filter", "", "apply the two word lists in a list or keyword search too",
-     SettingKey::CheckBox10, kCrawl,
+     SettingKey::ListUseUrlFilter, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          if (IsKeywordSearch(t)) {
              Options(t).keywords.usesUrlFilter = true;
@@ -321,56 +323,57 @@ const CliOption kOptionTable[] = {
          return std::nullopt;
      }},
     {"--max-link-length", "N", "skip links longer than N characters ({range})",
-     SettingKey::SpinEdit3, kCrawl, ApplyLinkLength},
-    {"--threads", "{range}", "simultaneous downloads ({default})", SettingKey::SpinEdit2, kCrawl,
+     SettingKey::LinkLengthLimit, kCrawl, ApplyLinkLength},
+    {"--threads", "{range}", "simultaneous downloads ({default})", SettingKey::MaxThreads, kCrawl,
      ApplyThreads},
     {"--timeout", "{range}", "seconds before a download is abandoned ({default})",
-     SettingKey::SpinEdit1, kCrawl, ApplyTimeout},
-    {"--agent", "TEXT", "the User-Agent to send", SettingKey::ComboBox1, kCrawl,
+     SettingKey::TimeoutSeconds, kCrawl, ApplyTimeout},
+    {"--agent", "TEXT", "the User-Agent to send", SettingKey::BrowserIdentity, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).settings.agent = v;
+         Options(t).connection.agent = v;
          return std::nullopt;
      }},
-    {"--proxy", "HOST:PORT", "fetch through a proxy", SettingKey::CheckBox6, kCrawl, ApplyProxy},
-    {"--proxy-user", "U", "the proxy user name", SettingKey::Edit14, kCrawl,
+    {"--proxy", "HOST:PORT", "fetch through a proxy", SettingKey::UseProxy, kCrawl, ApplyProxy},
+    {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).settings.proxyUsername = v;
+         Options(t).connection.proxyUsername = v;
          return std::nullopt;
      }},
-    {"--user", "U", "the user name for the starting sites", SettingKey::Edit16, kCrawl,
+    {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).settings.siteUsername = v;
+         Options(t).connection.siteUsername = v;
          return std::nullopt;
      }},
     {"--password-stdin", "", "read the site password from the first line of stdin",
-     SettingKey::Edit17, kCrawl,
+     SettingKey::SitePassword, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          t.crawl->passwordFromStdin = true;
          return std::nullopt;
      }},
     {"--proxy-password-stdin", "", "read the proxy password from the next line of stdin",
-     SettingKey::Edit15, kCrawl,
+     SettingKey::ProxyPassword, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          t.crawl->proxyPasswordFromStdin = true;
          return std::nullopt;
      }},
     {"--content-all", "\"W...\"", "take addresses only from pages with all of the words",
-     SettingKey::Edit19, kCrawl,
+     SettingKey::ContentAllWords, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).options.contentFilter.enabled = true;
-         Options(t).options.contentFilter.allWords = v;
+         Options(t).filters.contentFilter.enabled = true;
+         Options(t).filters.contentFilter.allWords = v;
          return std::nullopt;
      }},
-    {"--content-any", "\"W...\"", "... with any of the words", SettingKey::Edit20, kCrawl,
+    {"--content-any", "\"W...\"", "... with any of the words", SettingKey::ContentAnyWords, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).options.contentFilter.enabled = true;
-         Options(t).options.contentFilter.anyWords = v;
+         Options(t).filters.contentFilter.enabled = true;
+         Options(t).filters.contentFilter.anyWords = v;
          return std::nullopt;
      }},
-    {"--content-phrase", "\"P\"", "... with the exact phrase", SettingKey::Edit21, kCrawl,
+    {"--content-phrase", "\"P\"", "... with the exact phrase", SettingKey::ContentExactPhrase,
+     kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).options.contentFilter.enabled = true;
-         Options(t).options.contentFilter.exactPhrase = v;
+         Options(t).filters.contentFilter.enabled = true;
+         Options(t).filters.contentFilter.exactPhrase = v;
          return std::nullopt;
      }},
     {"--user-filter", "FILE", "lines an address's user name must not contain", std::nullopt, kCrawl,
@@ -384,7 +387,7 @@ const CliOption kOptionTable[] = {
          return std::nullopt;
      }},
     {"--domain-include", "FILE", "lines of which an address's domain must contain one",
-     SettingKey::CheckBox15, kCrawl,
+     SettingKey::RequireDomains, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          t.crawl->domainIncludeFile = v;
          return std::nullopt;

@@ -86,9 +86,10 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
         profiles = ParseEngineProfiles(std::move(*file.lines));
     }
     KeywordsTabOptions& keywords = command.options.keywords;
-    const std::string name = command.engineName.empty()
-                                 ? std::string(ItemText(SettingKey::ComboBox6, keywords.engineItem))
-                                 : command.engineName;
+    const std::string name =
+        command.engineName.empty()
+            ? std::string(ItemText(SettingKey::EngineChoice, keywords.engineItem))
+            : command.engineName;
     if (!HasSection(profiles, name)) {
         if (profiles.sections.empty())
             return UsageError{"unknown engine '" + name + "': the profile text has no sections"};
@@ -97,7 +98,7 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
     }
     keywords.selectedProfile = SelectedProfile(profiles, name);
     // The drop-down's choice follows when the engine is one it offers.
-    const std::span<const std::string_view> choices = Setting(SettingKey::ComboBox6).items;
+    const std::span<const std::string_view> choices = Setting(SettingKey::EngineChoice).items;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         if (EqualsIgnoringAsciiCase(choices[i], name)) keywords.engineItem = static_cast<int>(i);
     }
@@ -111,14 +112,14 @@ std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istre
         if (auto error = ReadAddressList(command.target, options.list.addressList, notices))
             return error;
     }
-    EmailFilterSettings& filters = options.options.emailFilters;
+    EmailFilterSettings& filters = options.filters.emailFilters;
     if (auto error = LoadList(command.userFilterFile, filters.userNameExclusions)) return error;
     if (auto error = LoadList(command.domainFilterFile, filters.domainExclusions)) return error;
     if (auto error = LoadList(command.domainIncludeFile, filters.domainInclusions)) return error;
     if (!command.domainIncludeFile.empty()) filters.requireDomains = true;
-    if (auto error = LoadList(command.siteFilterFile, options.options.siteFilter)) return error;
-    if (command.passwordFromStdin) options.settings.sitePassword = ReadPasswordLine(input);
-    if (command.proxyPasswordFromStdin) options.settings.proxyPassword = ReadPasswordLine(input);
+    if (auto error = LoadList(command.siteFilterFile, options.filters.siteFilter)) return error;
+    if (command.passwordFromStdin) options.connection.sitePassword = ReadPasswordLine(input);
+    if (command.proxyPasswordFromStdin) options.connection.proxyPassword = ReadPasswordLine(input);
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "storage/HelpTopics.h"
-#include "ui/HttpDmo1.h"
+#include "ui/MainWindow.h"
 
 namespace tolvane {
 
@@ -28,7 +28,7 @@ std::vector<int> HelpContexts() {
 
 }  // namespace
 
-int CheckInstallation(const Tform1& window, const DataFolders& folders,
+int CheckInstallation(const MainWindow& window, const DataFolders& folders,
                       const StorageErrors& startupErrors, std::ostream& out) {
     int faults = 0;
     out << "program folder: " << folders.programFolder.string() << '\n';
@@ -38,7 +38,8 @@ int CheckInstallation(const Tform1& window, const DataFolders& folders,
         << '\n';
 
     // The engine profiles as the window read them: the section names of its profile text.
-    const auto* profiles = window.findChild<const QPlainTextEdit*>(QStringLiteral("Memo6"));
+    const auto* profiles =
+        window.findChild<const QPlainTextEdit*>(QStringLiteral("engineProfiles"));
     out << "engine sections:";
     if (profiles != nullptr) {
         for (const QString& line : profiles->toPlainText().split(QLatin1Char('\n'))) {

@@ -7,12 +7,12 @@
 
 namespace tolvane {
 
-class Tform1;
+class MainWindow;
 
 // "tolvane --check-installation": after the window's start-up, reports what it found in its
 // program folder (the engines it offers and the help topics) and what it could not read.
 // Returns the program's exit code: 0 when the folder holds everything the window shows.
-int CheckInstallation(const Tform1& window, const DataFolders& folders,
+int CheckInstallation(const MainWindow& window, const DataFolders& folders,
                       const StorageErrors& startupErrors, std::ostream& out);
 
 // The check shows no window, so it also runs where there is no display, as on a build machine:

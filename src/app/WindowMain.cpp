@@ -11,12 +11,12 @@
 #include "storage/DataFolders.h"
 #include "storage/SessionFallbackCredentialStore.h"
 #include "ui/GuardedApplication.h"
-#include "ui/HttpDmo1.h"
 #include "ui/KeychainCredentialStore.h"
 #include "ui/LazyMiniBrowser.h"
+#include "ui/MainWindow.h"
 #include "ui/QtWindowDialogs.h"
-#include "ui/Unit3.h"
 #include "ui/WebEngineSetup.h"
+#include "ui/dialogs/MiniBrowserDialog.h"
 
 int main(int argc, char** argv) {
     tolvane::DrawOffscreenForCheckWithoutDisplay(argc, argv);
@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
     tolvane::SessionFallbackCredentialStore credentials(keyring);
     tolvane::QtWindowDialogs dialogs;
     const tolvane::DataFolders folders = tolvane::LocateDataFolders();
-    tolvane::Tform1 window(
+    tolvane::MainWindow window(
         tolvane::WindowServices{folders, credentials, dialogs, clients, timers, clock});
     dialogs.SetOwner(&window);
     // Made at its first launch and then owned by the window, so the browser's page and log-in
     // last the rest of the run.
     tolvane::LazyMiniBrowser miniBrowser(
-        [&window]() -> tolvane::MiniBrowser& { return *new tolvane::TForm3(&window); });
+        [&window]() -> tolvane::MiniBrowser& { return *new tolvane::MiniBrowserDialog(&window); });
     window.SetMiniBrowser(miniBrowser);
     const tolvane::StorageErrors startupErrors = window.Startup();
     if (commandLine.isSet(checkInstallation))

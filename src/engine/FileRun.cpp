@@ -19,7 +19,7 @@ FileRun::FileRun(SearchView& view, ResultList& results, const SortedStringList& 
 }
 
 const EmailFilterSettings& FileRun::CurrentEmailFilters() const {
-    return view_.Options().options.emailFilters;
+    return view_.Options().filters.emailFilters;
 }
 
 void FileRun::RunFileSearch() {

@@ -1,5 +1,5 @@
 // What each web search puts into the queue when it starts or continues.
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/links/QueueEntry.h"
 #include "engine/RequestOrigin.h"
 #include "engine/SearchEngine.h"

@@ -1,7 +1,7 @@
 // Start, Pause and Continue of a search, and the checks made before a search starts.
 #include <variant>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "engine/SearchEngine.h"
 #include "sources/KeywordQuery.h"
 
@@ -66,7 +66,7 @@ bool SearchEngine::ValidateStart() {
 
 bool SearchEngine::AskClearResults() {
     if (results_.RowCount() == 0) return true;
-    switch (view_.Options().options.onNewSearch) {
+    switch (view_.Options().filters.onNewSearch) {
         case OnNewSearch::ClearResults:
             results_.ClearResults();
             return true;
@@ -124,7 +124,7 @@ void SearchEngine::StartSearch() {
     if (!AskClearResults()) return;
     // A stopped file run may still be finishing its file; the new search replaces it.
     fileRun_.Abandon();
-    autoSaver_.Restart();
+    autoSaveSchedule_.Restart();
     ApplySlotLimits();
 
     const SearchOptions& options = view_.Options();

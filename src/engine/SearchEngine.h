@@ -8,7 +8,7 @@
 
 #include "analysis/SearchMode.h"
 #include "analysis/links/LinkAdmission.h"
-#include "engine/AutoSaver.h"
+#include "engine/AutoSaveSchedule.h"
 #include "engine/EngineTime.h"
 #include "engine/FileRun.h"
 #include "engine/HttpClient.h"
@@ -70,8 +70,10 @@ class SearchEngine : private HttpClientObserver {
     int FinishCount() const { return finishCount_; }
     // The window saves the results on its own while a search runs, when "Auto save results
     // every" is checked.
-    void SetAutoSaveTarget(AutoSaveTarget target) { autoSaver_.SetTarget(std::move(target)); }
-    std::uint32_t AutoSaveTick() const { return autoSaver_.Tick(); }
+    void SetAutoSaveTarget(AutoSaveTarget target) {
+        autoSaveSchedule_.SetTarget(std::move(target));
+    }
+    std::uint32_t AutoSaveTick() const { return autoSaveSchedule_.Tick(); }
     const std::vector<std::string>& RecentAddresses() const { return recentAddresses_; }
     const PageContext& Context() const {
         return mode_ == SearchMode::FileSearch ? fileRun_.Context() : completer_.Context();
@@ -129,7 +131,7 @@ class SearchEngine : private HttpClientObserver {
     SearchMode mode_ = SearchMode::SiteSearch;
     AdmissionRules rules_;
     int finishCount_ = 0;
-    AutoSaver autoSaver_;
+    AutoSaveSchedule autoSaveSchedule_;
     std::vector<std::string> recentAddresses_;
     CapturedCookie capturedCookie_;
     std::vector<std::string> resultPages_;

@@ -30,28 +30,29 @@ constexpr OnNewSearch OnNewSearchOf(bool clearChecked, bool askChecked) {
 
 // "Search on site"
 struct SiteTabOptions {
-    std::string startingUrl;  // [ComboBox4]: the field's text; empty while nothing is picked
-    // [ComboBox2] "Searching depth:": item 0 all pages, item d + 1 depth d.
-    int depthItem = DefaultNumber(SettingKey::ComboBox2);
-    bool processExternal = DefaultFlag(SettingKey::CheckBox7);
-    int externalDepthItem = DefaultNumber(SettingKey::ComboBox5);  // item d: depth d
-    std::string urlMustContain{DefaultText(SettingKey::Edit10)};
-    bool urlMustContainAll = DefaultFlag(SettingKey::CheckBox4);
-    std::string urlMustNotContain{DefaultText(SettingKey::Edit11)};
-    bool urlMustNotContainAll = DefaultFlag(SettingKey::CheckBox5);
+    std::string startingUrl;  // [StartingUrl]: the field's text; empty while nothing is picked
+    // [SiteDepth] "Searching depth:": item 0 all pages, item d + 1 depth d.
+    int depthItem = DefaultNumber(SettingKey::SiteDepth);
+    bool processExternal = DefaultFlag(SettingKey::ProcessExternalLinks);
+    int externalDepthItem = DefaultNumber(SettingKey::ExternalDepth);  // item d: depth d
+    std::string urlMustContain{DefaultText(SettingKey::UrlMustContain)};
+    bool urlMustContainAll = DefaultFlag(SettingKey::UrlMustContainAll);
+    std::string urlMustNotContain{DefaultText(SettingKey::UrlMustNotContain)};
+    bool urlMustNotContainAll = DefaultFlag(SettingKey::UrlMustNotContainAll);
 };
 
 // "Search using keywords"
 struct KeywordsTabOptions {
-    std::string allWords{DefaultText(SettingKey::Edit1)};      // "with all of the words"
-    std::string exactPhrase{DefaultText(SettingKey::Edit2)};   // "with the exact phrase"
-    std::string withoutWords{DefaultText(SettingKey::Edit3)};  // "without the words"
-    std::string anyWords{DefaultText(SettingKey::Edit5)};      // "with any of the words"
-    std::string siteText{DefaultText(SettingKey::Edit8)};      // "Only return results from ..."
-    int engineItem = DefaultNumber(SettingKey::ComboBox6);     // the search engine
-    int pagesItem = DefaultNumber(SettingKey::ComboBox8);      // "Pages:"
-    int depthItem = DefaultNumber(SettingKey::ComboBox7);      // item d: depth d
-    bool usesUrlFilter = DefaultFlag(SettingKey::CheckBox9);
+    std::string allWords{DefaultText(SettingKey::AllWords)};          // "with all of the words"
+    std::string exactPhrase{DefaultText(SettingKey::ExactPhrase)};    // "with the exact phrase"
+    std::string withoutWords{DefaultText(SettingKey::WithoutWords)};  // "without the words"
+    std::string anyWords{DefaultText(SettingKey::AnyWords)};          // "with any of the words"
+    std::string siteText{
+        DefaultText(SettingKey::ResultsFromSite)};               // "Only return results from ..."
+    int engineItem = DefaultNumber(SettingKey::EngineChoice);    // the search engine
+    int pagesItem = DefaultNumber(SettingKey::ResultPageCount);  // "Pages:"
+    int depthItem = DefaultNumber(SettingKey::KeywordsDepth);    // item d: depth d
+    bool usesUrlFilter = DefaultFlag(SettingKey::KeywordsUseUrlFilter);
     // The chosen engine's profile lines, as the internal page's field holds them.
     std::vector<std::string> selectedProfile;
 };
@@ -59,56 +60,58 @@ struct KeywordsTabOptions {
 // "Search in list"
 struct ListTabOptions {
     std::vector<std::string> addressList;                  // [Memo1]
-    int depthItem = DefaultNumber(SettingKey::ComboBox3);  // as the site tab's depth items
-    bool usesUrlFilter = DefaultFlag(SettingKey::CheckBox10);
+    int depthItem = DefaultNumber(SettingKey::ListDepth);  // as the site tab's depth items
+    bool usesUrlFilter = DefaultFlag(SettingKey::ListUseUrlFilter);
 };
 
 // "Search in files"
 struct FilesTabOptions {
     std::vector<std::string> fileList;  // [Memo10]
-    bool includeSubfolders = DefaultFlag(SettingKey::CheckBox12);
-    std::string location{DefaultText(SettingKey::Edit9)};
-    std::string fileType{DefaultText(SettingKey::Edit18)};
-    bool skipLargeFiles = DefaultFlag(SettingKey::CheckBox13);
-    int sizeLimitKb = DefaultNumber(SettingKey::SpinEdit4);
-    bool skipBinaryFiles = DefaultFlag(SettingKey::CheckBox14);
+    bool includeSubfolders = DefaultFlag(SettingKey::IncludeSubfolders);
+    std::string location{DefaultText(SettingKey::FolderLocation)};
+    std::string fileType{DefaultText(SettingKey::FileMask)};
+    bool skipLargeFiles = DefaultFlag(SettingKey::SkipLargeFiles);
+    int sizeLimitKb = DefaultNumber(SettingKey::FileSizeLimitKb);
+    bool skipBinaryFiles = DefaultFlag(SettingKey::SkipBinaryFiles);
 };
 
-// The e-mail filters' switches from the table: [CheckBox2] over [Memo2], [CheckBox3] over
-// [Memo3], [CheckBox15] over [Memo12]; the lists empty.
+// The e-mail filters' switches from the table: [ExcludeUserNames] over [Memo2], [ExcludeDomains]
+// over [Memo3], [RequireDomains] over [Memo12]; the lists empty.
 EmailFilterSettings TableEmailFilterSwitches();
-// The page content filter from the table: [CheckBox16], [Edit19], [Edit20], [Edit21].
+// The page content filter from the table: [ContentFilterOn], [ContentAllWords], [ContentAnyWords],
+// [ContentExactPhrase].
 ContentFilterSettings TableContentFilter();
 
 // "Options"
-struct OptionsTabOptions {
-    bool linkLengthLimitOn = DefaultFlag(SettingKey::CheckBox1);
-    int linkLengthLimit = DefaultNumber(SettingKey::SpinEdit3);
+struct FilterOptions {
+    bool linkLengthLimitOn = DefaultFlag(SettingKey::LinkLengthLimitOn);
+    int linkLengthLimit = DefaultNumber(SettingKey::LinkLengthLimit);
     EmailFilterSettings emailFilters = TableEmailFilterSwitches();
-    bool showRecentAddresses = DefaultFlag(SettingKey::CheckBox8);
-    // [RadioButton1], [RadioButton2], [RadioButton3]
-    OnNewSearch onNewSearch =
-        OnNewSearchOf(DefaultFlag(SettingKey::RadioButton1), DefaultFlag(SettingKey::RadioButton3));
-    bool siteFilterOn = DefaultFlag(SettingKey::CheckBox11);
+    bool showRecentAddresses = DefaultFlag(SettingKey::ShowRecentAddresses);
+    // [OnNewSearchClear], [OnNewSearchAppend], [OnNewSearchAsk]
+    OnNewSearch onNewSearch = OnNewSearchOf(DefaultFlag(SettingKey::OnNewSearchClear),
+                                            DefaultFlag(SettingKey::OnNewSearchAsk));
+    bool siteFilterOn = DefaultFlag(SettingKey::SiteFilterOn);
     SubstringList siteFilter;  // [Memo9]
     ContentFilterSettings contentFilter = TableContentFilter();
 };
 
 // "Settings"
-struct SettingsTabOptions {
-    int timeoutSeconds = DefaultNumber(SettingKey::SpinEdit1);
-    int maxThreads = DefaultNumber(SettingKey::SpinEdit2);
-    // [ComboBox1] "Identify as:", the text of the field.
-    std::string agent{ItemText(SettingKey::ComboBox1, DefaultNumber(SettingKey::ComboBox1))};
-    bool useProxy = DefaultFlag(SettingKey::CheckBox6);
-    std::string proxyHost{DefaultText(SettingKey::Edit12)};
-    std::string proxyPort{DefaultText(SettingKey::Edit13)};
-    std::string proxyUsername{DefaultText(SettingKey::Edit14)};
-    std::string proxyPassword{DefaultText(SettingKey::Edit15)};
-    std::string siteUsername{DefaultText(SettingKey::Edit16)};
-    std::string sitePassword{DefaultText(SettingKey::Edit17)};
-    bool autoSave = DefaultFlag(SettingKey::CheckBox17);
-    int autoSaveMinutes = DefaultNumber(SettingKey::SpinEdit5);
+struct ConnectionOptions {
+    int timeoutSeconds = DefaultNumber(SettingKey::TimeoutSeconds);
+    int maxThreads = DefaultNumber(SettingKey::MaxThreads);
+    // [BrowserIdentity] "Identify as:", the text of the field.
+    std::string agent{
+        ItemText(SettingKey::BrowserIdentity, DefaultNumber(SettingKey::BrowserIdentity))};
+    bool useProxy = DefaultFlag(SettingKey::UseProxy);
+    std::string proxyHost{DefaultText(SettingKey::ProxyHost)};
+    std::string proxyPort{DefaultText(SettingKey::ProxyPort)};
+    std::string proxyUsername{DefaultText(SettingKey::ProxyUsername)};
+    std::string proxyPassword{DefaultText(SettingKey::ProxyPassword)};
+    std::string siteUsername{DefaultText(SettingKey::SiteUsername)};
+    std::string sitePassword{DefaultText(SettingKey::SitePassword)};
+    bool autoSave = DefaultFlag(SettingKey::AutoSaveOn);
+    int autoSaveMinutes = DefaultNumber(SettingKey::AutoSaveMinutes);
 };
 
 struct SearchOptions {
@@ -117,8 +120,8 @@ struct SearchOptions {
     KeywordsTabOptions keywords;
     ListTabOptions list;
     FilesTabOptions files;
-    OptionsTabOptions options;
-    SettingsTabOptions settings;
+    FilterOptions filters;
+    ConnectionOptions connection;
 };
 
 // The options as a new installation has them: the table's defaults and the built-in filter

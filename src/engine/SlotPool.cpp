@@ -18,7 +18,7 @@ SlotPool::SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
 }
 
 void SlotPool::SetLimits(int maxThreads, std::uint32_t requestTimeoutMs) {
-    constexpr SettingRange kThreads = RangeOf(SettingKey::SpinEdit2);
+    constexpr SettingRange kThreads = RangeOf(SettingKey::MaxThreads);
     maxThreads_ = std::clamp(maxThreads, kThreads.minimum, kThreads.maximum);
     requestTimeoutMs_ = requestTimeoutMs;
 }

@@ -33,7 +33,7 @@ class SlotPool {
   public:
     static constexpr int kSlotCount = 30;
     // "Max threads to run:" can use every slot and no more.
-    static_assert(RangeOf(SettingKey::SpinEdit2).maximum == kSlotCount);
+    static_assert(RangeOf(SettingKey::MaxThreads).maximum == kSlotCount);
 
     SlotPool(HttpClientFactory& clients, HttpClientObserver& observer,
              const MillisecondClock& clock, TimerFactory& timers);
@@ -84,8 +84,8 @@ class SlotPool {
     std::vector<FetchSlot> slots_;
     std::unique_ptr<RepeatingTimer> stallTimer_;
     std::function<void(int)> stallCheckListener_;
-    int maxThreads_ = DefaultNumber(SettingKey::SpinEdit2);
-    std::uint32_t requestTimeoutMs_ = DefaultNumber(SettingKey::SpinEdit1) * 1000u;
+    int maxThreads_ = DefaultNumber(SettingKey::MaxThreads);
+    std::uint32_t requestTimeoutMs_ = DefaultNumber(SettingKey::TimeoutSeconds) * 1000u;
     LinkQueue linkQueue_;
     SortedStringList visitedLinks_;
     std::string lastDispatched_;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "analysis/Ascii.h"
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/links/RequestAddress.h"
 #include "storage/TextLines.h"
 #include "storage/WholeFile.h"

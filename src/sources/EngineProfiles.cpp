@@ -1,7 +1,7 @@
 #include "sources/EngineProfiles.h"
 
 #include "analysis/Ascii.h"
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "data/BuiltinTables.h"
 #include "storage/TextLines.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/lists/SortedStringList.h"
 
 namespace tolvane {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "sources/EngineProfiles.h"
 #include "sources/LinkGenerator.h"
 

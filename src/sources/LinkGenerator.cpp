@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analysis/Ascii.h"
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 namespace tolvane {
 

@@ -1,6 +1,6 @@
 #include "sources/PickedFiles.h"
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/lists/SortedStringList.h"
 
 namespace tolvane {

@@ -11,7 +11,7 @@ namespace tolvane {
 
 // The settings text: one line "key=value" per setting that is not a secret, each followed by
 // CR LF, in ascending order of the keys compared without regard to letter case (a key that
-// begins another comes first: CheckBox1, CheckBox10, ..., CheckBox2).
+// begins another comes first: LinkLengthLimitOn, ListUseUrlFilter, ..., ExcludeUserNames).
 std::string FormatSettingsText(const Settings& settings);
 
 struct SettingsTextLoad {

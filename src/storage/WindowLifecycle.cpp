@@ -20,8 +20,8 @@ bool FileExists(const std::filesystem::path& path) {
 
 }  // namespace
 
-StorageErrors RunStartup(const DataFolders& folders, LifecycleWindow& window,
-                         CredentialStore& store) {
+StorageErrors OpenSession(const DataFolders& folders, SessionWindow& window,
+                          CredentialStore& store) {
     StorageErrors errors;
     if (auto error = CreateDataFolders(folders)) errors.push_back(std::move(*error));
 
@@ -40,20 +40,20 @@ StorageErrors RunStartup(const DataFolders& folders, LifecycleWindow& window,
     if (load.error) errors.push_back(std::move(*load.error));
     window.ShowSettings(load.settings);
     // Unchecking the box, by the user or by the load, forgets the recent addresses.
-    if (!load.settings.Flag(SettingKey::CheckBox8)) {
+    if (!load.settings.Flag(SettingKey::ShowRecentAddresses)) {
         if (auto error = ForgetRecentAddresses(folders.dataFolder))
             errors.push_back(std::move(*error));
     }
     return errors;
 }
 
-StorageErrors RunClose(const DataFolders& folders, const LifecycleWindow& window,
-                       CredentialStore& store) {
+StorageErrors CloseSession(const DataFolders& folders, const SessionWindow& window,
+                           CredentialStore& store) {
     const Settings settings = window.CurrentSettings();
     StorageErrors errors =
         SaveDataFiles(folders.dataFolder, window.CurrentDataFiles(),
-                      settings.Flag(SettingKey::CheckBox8) ? RecentAddressesFile::Write
-                                                           : RecentAddressesFile::Skip);
+                      settings.Flag(SettingKey::ShowRecentAddresses) ? RecentAddressesFile::Write
+                                                                     : RecentAddressesFile::Skip);
     Append(errors, SaveSettings(folders.dataFolder, settings, store));
     return errors;
 }

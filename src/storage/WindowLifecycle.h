@@ -15,9 +15,9 @@ inline constexpr const char* kAnimationFileName = "search.avi";
 inline constexpr const char* kShowAllTabsFileName = "showalltabs.txt";
 
 // The steps of start-up and close that only the main window can take.
-class LifecycleWindow {
+class SessionWindow {
   public:
-    virtual ~LifecycleWindow() = default;
+    virtual ~SessionWindow() = default;
     // The clip of the busy animation; an empty path when the program folder has none.
     virtual void SetAnimationClip(const std::filesystem::path& clip) = 0;
     // What the window builds for itself: icon, engine profile text, minimum size, the fetch
@@ -39,13 +39,13 @@ class LifecycleWindow {
 // last the settings and the two passwords. When the settings leave "Show recent addresses in
 // Starting URL field" unchecked, "recent.dat" is deleted, while the drop-down keeps its items.
 // What could not be read or made is returned; the window opens all the same.
-StorageErrors RunStartup(const DataFolders& folders, LifecycleWindow& window,
-                         CredentialStore& store);
+StorageErrors OpenSession(const DataFolders& folders, SessionWindow& window,
+                          CredentialStore& store);
 
 // Close, in this order: "recent.dat" (only while "Show recent addresses in Starting URL field"
 // is checked), the four filter files (always, changed or not), the settings and the two
 // passwords. What could not be written is returned; the window closes all the same.
-StorageErrors RunClose(const DataFolders& folders, const LifecycleWindow& window,
-                       CredentialStore& store);
+StorageErrors CloseSession(const DataFolders& folders, const SessionWindow& window,
+                           CredentialStore& store);
 
 }  // namespace tolvane

@@ -7,7 +7,8 @@ namespace tolvane {
 
 // The busy animation beside "Start": eight frames of a turning ring of dots, drawn in code,
 // shown over and over while a search runs; blank while it is stopped.
-class BusyIndicator : public QWidget {
+class BusyIndicator final : public QWidget {
+    Q_OBJECT
   public:
     static constexpr int kFrameCount = 8;
 

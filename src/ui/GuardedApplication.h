@@ -7,7 +7,8 @@ namespace tolvane {
 // The application whose event delivery catches what escapes an event handler: the rest of that
 // handler is skipped and the window carries on. It gives assistive tools the program's own
 // accessibility interfaces.
-class GuardedApplication : public QApplication {
+class GuardedApplication final : public QApplication {
+    Q_OBJECT
   public:
     GuardedApplication(int& argc, char** argv);
 

@@ -8,7 +8,7 @@ namespace tolvane {
 
 // The help viewer: one topic file at a time, its links to the other topics followed inside it.
 // Made once and reused; it does not block the window it belongs to.
-class HelpWindow : public QDialog {
+class HelpWindow final : public QDialog {
     Q_OBJECT
   public:
     explicit HelpWindow(QWidget* parent);

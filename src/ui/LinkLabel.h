@@ -5,7 +5,7 @@
 namespace tolvane {
 
 // A text that acts as a link: navy, red while the mouse is over it, with a hand pointer.
-class LinkLabel : public QLabel {
+class LinkLabel final : public QLabel {
     Q_OBJECT
   public:
     LinkLabel(const QString& text, QWidget* parent);

@@ -11,7 +11,8 @@ namespace tolvane {
 // The results list as a table of four columns. New rows are shown in batches, at most every
 // kRefreshMs: a crawl finds rows on hundreds of pages a second, and repainting the table for
 // each page cost the window more than the crawl itself.
-class ResultsModel : public QAbstractTableModel {
+class ResultsModel final : public QAbstractTableModel {
+    Q_OBJECT
   public:
     static constexpr int kRefreshMs = 50;
 

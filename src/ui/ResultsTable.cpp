@@ -38,7 +38,7 @@ ResultsTable::ResultsTable(ResultsModel& model, QWidget* parent)
       model_(model),
       menu_(new QMenu(this)),
       opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-    setObjectName(QStringLiteral("ListView1"));
+    setObjectName(QStringLiteral("results"));
     setAccessibleName(QStringLiteral("Results"));
     setModel(&model);
     setShowGrid(true);

@@ -18,7 +18,8 @@ std::optional<QUrl> LocationToOpen(const QString& location);
 // The results table: four columns with their widths, grid lines, one whole row selected at a
 // time, a sort on a header click, and the context menu "Copy E-mail", "Copy Location",
 // "Open Location" for the selected row.
-class ResultsTable : public QTableView {
+class ResultsTable final : public QTableView {
+    Q_OBJECT
   public:
     ResultsTable(ResultsModel& model, QWidget* parent);
 

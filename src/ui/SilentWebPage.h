@@ -7,7 +7,8 @@ namespace tolvane {
 // A web page that shows no dialog boxes of its own: an alert is dropped, a confirmation is taken
 // as accepted (which also lets a page that asks before it is left be left) and a prompt as
 // cancelled.
-class SilentWebPage : public QWebEnginePage {
+class SilentWebPage final : public QWebEnginePage {
+    Q_OBJECT
   public:
     SilentWebPage(QWebEngineProfile* profile, QObject* parent);
 

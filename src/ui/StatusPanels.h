@@ -13,7 +13,8 @@ namespace tolvane {
 // The texts of the status bar's panels, drawn at most every kRefreshMs. A crawl reports every
 // page, hundreds a second, and laying out and painting each text cost the window more than
 // the crawl itself; a person reads the panels a few times a second at most.
-class StatusPanels : public QObject {
+class StatusPanels final : public QObject {
+    Q_OBJECT
   public:
     static constexpr int kRefreshMs = 50;
     static constexpr std::size_t kCount = 3;

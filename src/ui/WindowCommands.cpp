@@ -12,19 +12,19 @@
 #include <array>
 #include <functional>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "results/ResultExport.h"
 #include "sources/AddressList.h"
 #include "sources/FolderScan.h"
 #include "sources/PickedFiles.h"
 #include "storage/CrawlDumps.h"
-#include "ui/HttpDmo1.h"
 #include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
 #include "ui/TextFileSave.h"
-#include "ui/Unit2.h"
 #include "ui/WindowDialogs.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 #include "ui/pages/DiagnosticsPage.h"
 #include "ui/pages/FilesPage.h"
 #include "ui/pages/KeywordsPage.h"
@@ -60,10 +60,11 @@ void AppendLine(QPlainTextEdit& memo, const QString& line) {
 
 }  // namespace
 
-void Tform1::ConnectPageCommands() {
+void MainWindow::ConnectPageCommands() {
     connect(keywords_->clearAll, &LinkLabel::clicked, this, [this] {
-        for (SettingKey key : {SettingKey::Edit1, SettingKey::Edit2, SettingKey::Edit3,
-                               SettingKey::Edit5, SettingKey::Edit8})
+        for (SettingKey key :
+             {SettingKey::AllWords, SettingKey::ExactPhrase, SettingKey::WithoutWords,
+              SettingKey::AnyWords, SettingKey::ResultsFromSite})
             static_cast<QLineEdit*>(binder_->Field(key))->clear();
     });
     connect(files_->clearList, &LinkLabel::clicked, this, [this] { files_->fileList->clear(); });
@@ -84,13 +85,13 @@ void Tform1::ConnectPageCommands() {
     });
     connect(diagnostics_->disableEnable, &QPushButton::clicked, this, [this] { ToggleAllPages(); });
     // Unchecking "Show recent addresses in Starting URL field" forgets the saved addresses.
-    connect(static_cast<QCheckBox*>(binder_->Field(SettingKey::CheckBox8)), &QCheckBox::toggled,
-            this, [this](bool checked) {
+    connect(static_cast<QCheckBox*>(binder_->Field(SettingKey::ShowRecentAddresses)),
+            &QCheckBox::toggled, this, [this](bool checked) {
                 if (!checked) ForgetRecentAddresses(services_.folders.dataFolder);
             });
 }
 
-void Tform1::RunSaveCommand(const SaveMenuCommand& command) {
+void MainWindow::RunSaveCommand(const SaveMenuCommand& command) {
     const SaveDialogForm& form =
         command.dialog == SaveDialogKind::Csv ? kCsvSaveDialog : kTextSaveDialog;
     const QString file =
@@ -99,11 +100,11 @@ void Tform1::RunSaveCommand(const SaveMenuCommand& command) {
     ExportResults(results_, command.format, file.toStdString());
 }
 
-void Tform1::SaveAddressList() {
+void MainWindow::SaveAddressList() {
     SaveLinesToChosenFile(services_.dialogs, list_->addressList->toPlainText());
 }
 
-void Tform1::LoadAddressList() {
+void MainWindow::LoadAddressList() {
     const QString file = services_.dialogs.OpenFileName(kListOpenFilter);
     if (file.isEmpty()) return;
     const LoadedAddressList loaded = tolvane::LoadAddressList(file.toStdString());
@@ -118,7 +119,7 @@ void Tform1::LoadAddressList() {
     list_->addressList->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void Tform1::AddPickedFiles() {
+void MainWindow::AddPickedFiles() {
     const QStringList picked =
         services_.dialogs.OpenFileNames(QStringLiteral("Select files"), kFilePickFilter);
     if (picked.isEmpty()) return;
@@ -134,13 +135,13 @@ void Tform1::AddPickedFiles() {
     files_->fileList->setPlainText(merged.join(QLatin1Char('\n')));
 }
 
-void Tform1::PickFolder() {
+void MainWindow::PickFolder() {
     const QString folder = services_.dialogs.FolderName();
     if (!folder.isEmpty())
-        static_cast<QLineEdit*>(binder_->Field(SettingKey::Edit9))->setText(folder);
+        static_cast<QLineEdit*>(binder_->Field(SettingKey::FolderLocation))->setText(folder);
 }
 
-void Tform1::AddFolderFiles() {
+void MainWindow::AddFolderFiles() {
     // While a scan runs the button reads "Cancel"; the scan stops at its next step.
     if (folderScanning_) {
         folderScanCancelled_ = true;
@@ -149,17 +150,19 @@ void Tform1::AddFolderFiles() {
     ScanFolderFiles();
 }
 
-void Tform1::ScanFolderFiles() {
-    auto& location = static_cast<QLineEdit&>(*binder_->Field(SettingKey::Edit9));
+void MainWindow::ScanFolderFiles() {
+    auto& location = static_cast<QLineEdit&>(*binder_->Field(SettingKey::FolderLocation));
     FolderScanCriteria criteria;
     criteria.includeSubfolders =
-        static_cast<QCheckBox&>(*binder_->Field(SettingKey::CheckBox12)).isChecked();
-    criteria.mask =
-        static_cast<QLineEdit&>(*binder_->Field(SettingKey::Edit18)).text().trimmed().toStdString();
+        static_cast<QCheckBox&>(*binder_->Field(SettingKey::IncludeSubfolders)).isChecked();
+    criteria.mask = static_cast<QLineEdit&>(*binder_->Field(SettingKey::FileMask))
+                        .text()
+                        .trimmed()
+                        .toStdString();
     criteria.location = location.text().toStdString();
-    if (static_cast<QCheckBox&>(*binder_->Field(SettingKey::CheckBox13)).isChecked()) {
-        criteria.sizeLimit =
-            SizeLimitBytes(static_cast<QSpinBox&>(*binder_->Field(SettingKey::SpinEdit4)).value());
+    if (static_cast<QCheckBox&>(*binder_->Field(SettingKey::SkipLargeFiles)).isChecked()) {
+        criteria.sizeLimit = SizeLimitBytes(
+            static_cast<QSpinBox&>(*binder_->Field(SettingKey::FileSizeLimitKb)).value());
     }
 
     // From here on a second click is a Cancel.
@@ -205,7 +208,7 @@ void Tform1::ScanFolderFiles() {
     ScanFolders(criteria, hooks);
 }
 
-void Tform1::OpenAutoSaveFolder() {
+void MainWindow::OpenAutoSaveFolder() {
     // The folder is made at start-up, whether auto-save is on or not.
     services_.dialogs.OpenUrl(
         QUrl::fromLocalFile(QString::fromStdString(services_.folders.autoSaveFolder.string())));

@@ -14,8 +14,8 @@
 #include <QTabWidget>
 
 #include "results/ConfirmQuit.h"
-#include "ui/HttpDmo1.h"
 #include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 #include "ui/MiniBrowser.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
@@ -34,15 +34,15 @@ namespace {
 
 // The fields in which releasing Enter is a click on "Start".
 constexpr SettingKey kStartOnEnter[] = {
-    SettingKey::ComboBox4, SettingKey::Edit1,  SettingKey::Edit2,
-    SettingKey::Edit3,     SettingKey::Edit5,  SettingKey::Edit8,
-    SettingKey::Edit19,    SettingKey::Edit20, SettingKey::Edit21,
+    SettingKey::StartingUrl,     SettingKey::AllWords,        SettingKey::ExactPhrase,
+    SettingKey::WithoutWords,    SettingKey::AnyWords,        SettingKey::ResultsFromSite,
+    SettingKey::ContentAllWords, SettingKey::ContentAnyWords, SettingKey::ContentExactPhrase,
 };
 
 // Status panel 0 is 300 pixels wide at the window's first width and takes every pixel the
 // window gains or loses; the other panels keep theirs.
 constexpr int kFirstPanelWidth = 300;
-constexpr int kFirstPanelOtherShare = Tform1::kWidth - kFirstPanelWidth;
+constexpr int kFirstPanelOtherShare = MainWindow::kWidth - kFirstPanelWidth;
 
 bool IsEnterRelease(const QEvent& event) {
     if (event.type() != QEvent::KeyRelease) return false;
@@ -52,7 +52,7 @@ bool IsEnterRelease(const QEvent& event) {
 
 }  // namespace
 
-void Tform1::ConnectEvents() {
+void MainWindow::ConnectEvents() {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnPageShown(index); });
     connect(start_, &QPushButton::clicked, this, [this] { StartSearch(); });
     connect(stop_, &QPushButton::clicked, this, [this] { PauseOrContinue(); });
@@ -86,7 +86,7 @@ void Tform1::ConnectEvents() {
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { MarkOptionsChanged(); });
 }
 
-void Tform1::OnPageShown(int index) {
+void MainWindow::OnPageShown(int index) {
     switch (static_cast<WindowPage>(index)) {
         case WindowPage::Keywords:
             SelectEngine();
@@ -104,7 +104,7 @@ void Tform1::OnPageShown(int index) {
     }
 }
 
-bool Tform1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == enginePopup_ && event->type() == QEvent::Hide) {
         SelectEngine();
         return QMainWindow::eventFilter(watched, event);
@@ -113,20 +113,20 @@ bool Tform1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Tform1::SetMiniBrowser(MiniBrowser& browser) {
+void MainWindow::SetMiniBrowser(MiniBrowser& browser) {
     miniBrowser_ = &browser;
     // Taken at every page, read by the engine only at Start.
     browser.SetCookieListener(
         [this](const CapturedCookie& captured) { engine_->SetCapturedCookie(captured); });
 }
 
-void Tform1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     panels_[0]->setFixedWidth(std::max(0, statusBar()->width() - kFirstPanelOtherShare));
     SelectEngine();
 }
 
-void Tform1::SelectEngine() {
+void MainWindow::SelectEngine() {
     const QString name = keywords_->engine->currentText();
     const std::filesystem::path logo =
         EngineLogoPath(services_.folders.programFolder, name.toStdString());
@@ -142,7 +142,7 @@ void Tform1::SelectEngine() {
     MarkOptionsChanged();
 }
 
-void Tform1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     QuitDecision decision = ConfirmQuit(results_);
     if (decision == QuitDecision::AskToSave) {
         decision = ConfirmQuitAnswered(services_.dialogs.AskYesNo(
@@ -155,7 +155,7 @@ void Tform1::closeEvent(QCloseEvent* event) {
     }
     // A folder scan still running stops at its next step.
     folderScanCancelled_ = folderScanning_;
-    RunClose(services_.folders, *this, services_.credentials);
+    CloseSession(services_.folders, *this, services_.credentials);
     event->accept();
 }
 

@@ -5,25 +5,25 @@
 
 #include "storage/HelpTopics.h"
 #include "ui/HelpWindow.h"
-#include "ui/HttpDmo1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
 #include "ui/WindowDialogs.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 
 namespace tolvane {
 
-void Tform1::BuildDialogs() {
-    linkGenerator_ = new TForm2(
+void MainWindow::BuildDialogs() {
+    linkGenerator_ = new LinkGeneratorDialog(
         services_.dialogs, [this] { ShowHelpTopic(); }, this);
-    aboutBox_ = new TForm4(this);
+    aboutBox_ = new AboutDialog(this);
     helpWindow_ = new HelpWindow(this);
 }
 
-void Tform1::ShowAbout() {
+void MainWindow::ShowAbout() {
     aboutBox_->exec();
 }
 
-void Tform1::ShowHelpTopic() {
+void MainWindow::ShowHelpTopic() {
     const bool generatorShows = linkGenerator_->isVisible();
     const auto page = std::find(pageHolders_.begin(), pageHolders_.end(), tabs_->currentWidget());
     const std::optional<int> context =

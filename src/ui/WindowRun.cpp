@@ -10,9 +10,9 @@
 #include "analysis/lists/SortedStringList.h"
 #include "engine/SettingsOptions.h"
 #include "ui/BusyIndicator.h"
-#include "ui/HttpDmo1.h"
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 #include "ui/ResultsModel.h"
 #include "ui/SettingsBinder.h"
 #include "ui/StatusPanels.h"
@@ -48,7 +48,7 @@ std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
 
 }  // namespace
 
-void Tform1::StartSearch() {
+void MainWindow::StartSearch() {
     startingSearch_ = true;
     try {
         engine_->StartSearch();
@@ -59,14 +59,14 @@ void Tform1::StartSearch() {
     startingSearch_ = false;
 }
 
-void Tform1::PauseOrContinue() {
+void MainWindow::PauseOrContinue() {
     if (stop_->text() == kStopPause)
         engine_->PauseSearch();
     else
         engine_->ContinueSearch();
 }
 
-void Tform1::SetPageEnabled(WindowPage page, bool enabled) {
+void MainWindow::SetPageEnabled(WindowPage page, bool enabled) {
     // The controls placed on the page and in its group boxes; deeper ones follow their container.
     for (QObject* child : Page(page)->children()) {
         auto* control = qobject_cast<QWidget*>(child);
@@ -81,46 +81,47 @@ void Tform1::SetPageEnabled(WindowPage page, bool enabled) {
     }
 }
 
-void Tform1::LockSearchPages() {
+void MainWindow::LockSearchPages() {
     about_->setEnabled(false);
     for (int page = 0; page < static_cast<int>(WindowPage::Diagnostics); ++page)
         SetPageEnabled(static_cast<WindowPage>(page), false);
 }
 
-void Tform1::UnlockSearchPages() {
+void MainWindow::UnlockSearchPages() {
     about_->setEnabled(true);
     for (int page = 0; page < kWindowPageCount; ++page)
         SetPageEnabled(static_cast<WindowPage>(page), true);
 }
 
-void Tform1::ToggleAllPages() {
+void MainWindow::ToggleAllPages() {
     const bool enable = !site_->startingUrl->isEnabled();
     for (int page = 0; page < kWindowPageCount; ++page)
         SetPageEnabled(static_cast<WindowPage>(page), enable);
 }
 
-SearchTab Tform1::ActiveTab() const {
+SearchTab MainWindow::ActiveTab() const {
     const int index = tabs_->currentIndex();
     // The internal pages start nothing, as "Settings" does.
     if (index < 0 || index > static_cast<int>(SearchTab::Settings)) return SearchTab::Settings;
     return static_cast<SearchTab>(index);
 }
 
-SearchOptions Tform1::ReadOptions() const {
+SearchOptions MainWindow::ReadOptions() const {
     SearchOptions options = DefaultSearchOptions();
     ApplySettings(binder_->Read(), recentAddresses_, options);
     ApplyFilterLists(CurrentDataFiles().filters, options);
     options.activeTab = ActiveTab();
     options.site.startingUrl = site_->startingUrl->currentText().toStdString();
-    options.settings.agent =
-        static_cast<QComboBox*>(binder_->Field(SettingKey::ComboBox1))->currentText().toStdString();
+    options.connection.agent = static_cast<QComboBox*>(binder_->Field(SettingKey::BrowserIdentity))
+                                   ->currentText()
+                                   .toStdString();
     options.list.addressList = MemoLines(*list_->addressList);
     options.files.fileList = MemoLines(*files_->fileList);
     options.keywords.selectedProfile = selectedProfile_;
     return options;
 }
 
-const SearchOptions& Tform1::Options() const {
+const SearchOptions& MainWindow::Options() const {
     if (optionsChanged_) {
         options_ = ReadOptions();
         optionsChanged_ = false;
@@ -128,36 +129,36 @@ const SearchOptions& Tform1::Options() const {
     return options_;
 }
 
-void Tform1::SetStartingUrl(const std::string& text) {
+void MainWindow::SetStartingUrl(const std::string& text) {
     site_->startingUrl->setEditText(FromStd(text));
 }
 
-void Tform1::ShowWarning(const std::string& message) {
-    ShowLatest();
+void MainWindow::ShowWarning(const std::string& message) {
+    FlushPendingDisplay();
     services_.dialogs.ShowWarning(FromStd(message));
 }
 
-ClearAnswer Tform1::AskClearResults() {
-    ShowLatest();
+ClearAnswer MainWindow::AskClearResults() {
+    FlushPendingDisplay();
     return services_.dialogs.AskYesNoCancel(QStringLiteral("Clear existing results first?"));
 }
 
-void Tform1::ShowFinished(const std::string& message) {
-    ShowLatest();
+void MainWindow::ShowFinished(const std::string& message) {
+    FlushPendingDisplay();
     services_.dialogs.ShowInformation(QStringLiteral("Tolvane E-mail finder"), FromStd(message));
 }
 
-void Tform1::ShowLatest() {
+void MainWindow::FlushPendingDisplay() {
     statusPanels_->ShowNow();
     model_->ShowNewRows();
 }
 
-void Tform1::SetStatusText(StatusPanel panel, const std::string& text) {
+void MainWindow::SetStatusText(StatusPanel panel, const std::string& text) {
     statusPanels_->Show(static_cast<std::size_t>(panel), FromStd(text));
 }
 
-void Tform1::SetRunState(RunState state) {
-    ShowLatest();
+void MainWindow::SetRunState(RunState state) {
+    FlushPendingDisplay();
     switch (state) {
         case RunState::Running:
             stop_->setEnabled(true);
@@ -188,7 +189,7 @@ void Tform1::SetRunState(RunState state) {
     }
 }
 
-void Tform1::SetRecentAddresses(const std::vector<std::string>& addresses) {
+void MainWindow::SetRecentAddresses(const std::vector<std::string>& addresses) {
     // The engine puts the address it has just started at the top of its list; the window's list
     // also holds the addresses of earlier runs.
     if (addresses.empty()) return;
@@ -200,7 +201,7 @@ void Tform1::SetRecentAddresses(const std::vector<std::string>& addresses) {
     ShowRecentAddresses();
 }
 
-void Tform1::ShowRecentAddresses() {
+void MainWindow::ShowRecentAddresses() {
     QComboBox& box = *site_->startingUrl;
     const QString text = box.currentText();
     const QSignalBlocker quiet(box);
@@ -212,7 +213,7 @@ void Tform1::ShowRecentAddresses() {
     MarkOptionsChanged();
 }
 
-void Tform1::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
+void MainWindow::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
     switch (label) {
         case DiagnosticLabel::ThreadActivity:
             diagnostics_->threadActivity->setText(FromStd(text));
@@ -227,7 +228,8 @@ void Tform1::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
             diagnostics_->clientState->setText(FromStd(text));
             break;
         case DiagnosticLabel::KeywordQuery:
-            static_cast<QLineEdit*>(binder_->Field(SettingKey::Edit4))->setText(FromStd(text));
+            static_cast<QLineEdit*>(binder_->Field(SettingKey::KeywordQueryText))
+                ->setText(FromStd(text));
             break;
         case DiagnosticLabel::ResultPageList:
             profilesPage_->resultPages->setPlainText(FromStd(text));
@@ -235,12 +237,12 @@ void Tform1::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
     }
 }
 
-void Tform1::ShowNotice(const std::string& message) {
+void MainWindow::ShowNotice(const std::string& message) {
     diagnostics_->clientState->setText(FromStd(message));
 }
 
-void Tform1::ShowFailure(const std::string& message) {
-    ShowLatest();
+void MainWindow::ShowFailure(const std::string& message) {
+    FlushPendingDisplay();
     services_.dialogs.ShowWarning(FromStd(message));
 }
 

@@ -144,19 +144,19 @@ TEST(ParseCliArguments, MapsCrawlOptionsToTheWindowSettings) {
     EXPECT_TRUE(o.site.urlMustContainAll);
     EXPECT_EQ(o.site.urlMustNotContain, "c");
     EXPECT_TRUE(o.site.urlMustNotContainAll);
-    EXPECT_TRUE(o.options.linkLengthLimitOn);
-    EXPECT_EQ(o.options.linkLengthLimit, 300);
-    EXPECT_EQ(o.settings.maxThreads, 30);
-    EXPECT_EQ(o.settings.timeoutSeconds, 5);
-    EXPECT_EQ(o.settings.agent, "Bot/1");
-    EXPECT_TRUE(o.settings.useProxy);
-    EXPECT_EQ(o.settings.proxyHost, "proxy.local");
-    EXPECT_EQ(o.settings.proxyPort, "3128");
-    EXPECT_EQ(o.settings.proxyUsername, "pu");
-    EXPECT_EQ(o.settings.siteUsername, "su");
+    EXPECT_TRUE(o.filters.linkLengthLimitOn);
+    EXPECT_EQ(o.filters.linkLengthLimit, 300);
+    EXPECT_EQ(o.connection.maxThreads, 30);
+    EXPECT_EQ(o.connection.timeoutSeconds, 5);
+    EXPECT_EQ(o.connection.agent, "Bot/1");
+    EXPECT_TRUE(o.connection.useProxy);
+    EXPECT_EQ(o.connection.proxyHost, "proxy.local");
+    EXPECT_EQ(o.connection.proxyPort, "3128");
+    EXPECT_EQ(o.connection.proxyUsername, "pu");
+    EXPECT_EQ(o.connection.siteUsername, "su");
     EXPECT_TRUE(crawl->passwordFromStdin);
-    EXPECT_TRUE(o.options.contentFilter.enabled);
-    EXPECT_EQ(o.options.contentFilter.anyWords, "x y");
+    EXPECT_TRUE(o.filters.contentFilter.enabled);
+    EXPECT_EQ(o.filters.contentFilter.anyWords, "x y");
     EXPECT_EQ(crawl->format, OutputFormat::Lines);
 }
 
@@ -183,9 +183,9 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
     EXPECT_EQ(o.keywords.depthItem, 2) << "the keyword page's list starts at depth 0";
     EXPECT_TRUE(o.keywords.usesUrlFilter);
     EXPECT_FALSE(o.list.usesUrlFilter);
-    EXPECT_EQ(o.site.depthItem, DefaultNumber(SettingKey::ComboBox2)) << "not the site's depth";
+    EXPECT_EQ(o.site.depthItem, DefaultNumber(SettingKey::SiteDepth)) << "not the site's depth";
     EXPECT_EQ(crawl->profilesFile, "engines.txt");
-    EXPECT_EQ(o.settings.maxThreads, 4);
+    EXPECT_EQ(o.connection.maxThreads, 4);
     EXPECT_EQ(o.site.urlMustContain, "shop");
     EXPECT_EQ(crawl->format, OutputFormat::Rows);
     EXPECT_EQ(crawl->outputFile, "found.txt");
@@ -206,17 +206,17 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
 TEST(ParseCliArguments, CrawlDefaultsFollowTheWindowsDefaults) {
     auto site = std::get<CrawlCommand>(ParseCliArguments({"site", "http://start/"}));
     EXPECT_EQ(site.options.site.depthItem, 0) << "all pages";
-    EXPECT_EQ(site.options.settings.maxThreads, 10);
-    EXPECT_EQ(site.options.settings.timeoutSeconds, 60);
-    EXPECT_FALSE(site.options.options.contentFilter.enabled);
-    EXPECT_TRUE(site.options.options.siteFilterOn);
-    EXPECT_FALSE(site.options.options.siteFilter.Empty());
-    EXPECT_TRUE(EmailFiltersAccept(site.options.options.emailFilters, "joe@x.com"));
-    EXPECT_FALSE(EmailFiltersAccept(site.options.options.emailFilters, "webmaster@x.com"));
+    EXPECT_EQ(site.options.connection.maxThreads, 10);
+    EXPECT_EQ(site.options.connection.timeoutSeconds, 60);
+    EXPECT_FALSE(site.options.filters.contentFilter.enabled);
+    EXPECT_TRUE(site.options.filters.siteFilterOn);
+    EXPECT_FALSE(site.options.filters.siteFilter.Empty());
+    EXPECT_TRUE(EmailFiltersAccept(site.options.filters.emailFilters, "joe@x.com"));
+    EXPECT_FALSE(EmailFiltersAccept(site.options.filters.emailFilters, "webmaster@x.com"));
     auto list = std::get<CrawlCommand>(ParseCliArguments({"list", "urls.txt"}));
     EXPECT_EQ(list.options.activeTab, SearchTab::List);
     EXPECT_EQ(list.options.list.depthItem, 1) << "depth 0";
-    EXPECT_EQ(site.options.settings.agent, "") << "no identity unless --agent gives one";
+    EXPECT_EQ(site.options.connection.agent, "") << "no identity unless --agent gives one";
     EXPECT_FALSE(site.savedSettings);
     EXPECT_EQ(list.target, "urls.txt");
 }
@@ -236,18 +236,18 @@ TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
     EXPECT_EQ(command.optionUses[1].value, "7");
 
     // As the saved settings would have them.
-    command.options.settings.maxThreads = 3;
-    command.options.settings.timeoutSeconds = 200;
+    command.options.connection.maxThreads = 3;
+    command.options.connection.timeoutSeconds = 200;
     command.options.list.depthItem = 4;
-    command.options.options.contentFilter = {false, "kept", "", ""};
+    command.options.filters.contentFilter = {false, "kept", "", ""};
     command.format = OutputFormat::Csv;
     ApplyOptionUses(command);
-    EXPECT_EQ(command.options.settings.maxThreads, 7);
-    EXPECT_EQ(command.options.settings.timeoutSeconds, 200) << "not on the command line";
+    EXPECT_EQ(command.options.connection.maxThreads, 7);
+    EXPECT_EQ(command.options.connection.timeoutSeconds, 200) << "not on the command line";
     EXPECT_EQ(command.options.list.depthItem, 0);
-    EXPECT_TRUE(command.options.options.contentFilter.enabled);
-    EXPECT_EQ(command.options.options.contentFilter.allWords, "kept");
-    EXPECT_EQ(command.options.options.contentFilter.anyWords, "x");
+    EXPECT_TRUE(command.options.filters.contentFilter.enabled);
+    EXPECT_EQ(command.options.filters.contentFilter.allWords, "kept");
+    EXPECT_EQ(command.options.filters.contentFilter.anyWords, "x");
     EXPECT_EQ(command.format, OutputFormat::Lines);
 }
 

@@ -51,11 +51,11 @@ TEST_F(CliSavedSettings, SettingsWithoutAFileAreTheDefaults) {
 TEST_F(CliSavedSettings, SettingsAreShownAsTheWindowWouldLoadThem) {
     WriteTestFile(dataFolder / "recent.dat", "http://a/\r\nhttp://b/\r\n");
     Settings saved;
-    saved.SetNumber(SettingKey::SpinEdit2, 99);
-    saved.SetChoice(SettingKey::ComboBox4, 1);
-    saved.SetText(SettingKey::Edit10, "a=b");
-    saved.SetFlag(SettingKey::CheckBox17, true);
-    saved.SetNumber(SettingKey::SpinEdit5, 30);
+    saved.SetNumber(SettingKey::MaxThreads, 99);
+    saved.SetChoice(SettingKey::StartingUrl, 1);
+    saved.SetText(SettingKey::UrlMustContain, "a=b");
+    saved.SetFlag(SettingKey::AutoSaveOn, true);
+    saved.SetNumber(SettingKey::AutoSaveMinutes, 30);
     std::string text = FormatSettingsText(saved);
     text.replace(text.find("Edit13=80"), 9, "edit13=3128");
     text.replace(text.find("CheckBox17=-1"), 13, "CheckBox17=often");
@@ -81,8 +81,8 @@ TEST_F(CliSavedSettings, SavedSettingsAndListsSteerTheCrawlUnlessOverridden) {
     ASSERT_GT(server.Port(), 0);
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
     Settings saved;
-    saved.SetChoice(SettingKey::ComboBox2, 1);  // site: depth 0
-    saved.SetNumber(SettingKey::SpinEdit2, 1);  // one download at a time: rows in queue order
+    saved.SetChoice(SettingKey::SiteDepth, 1);   // site: depth 0
+    saved.SetNumber(SettingKey::MaxThreads, 1);  // one download at a time: rows in queue order
     ASSERT_FALSE(SaveSettingsFile(dataFolder, saved).has_value());
     DataFiles files;
     files.filters.userNameExclusions = "boss";  // in place of the built-in list

@@ -23,12 +23,12 @@ TEST(CompleteCrawlOptions, ReadsListFiltersAndPasswordsInOrder) {
     const SearchOptions& o = command.options;
     EXPECT_EQ(o.list.addressList,
               (std::vector<std::string>{"http://one.test/", "", "http://two.test/"}));
-    EXPECT_EQ(o.settings.sitePassword, "site secret");
-    EXPECT_EQ(o.settings.proxyPassword, "proxy secret");
-    EXPECT_TRUE(o.options.emailFilters.requireDomains);
-    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "a@mail.example.org"));
-    EXPECT_FALSE(EmailFiltersAccept(o.options.emailFilters, "a@other.net"));
-    EXPECT_TRUE(o.options.siteFilter.AnyOccursIn("http://www.example.org/"));
+    EXPECT_EQ(o.connection.sitePassword, "site secret");
+    EXPECT_EQ(o.connection.proxyPassword, "proxy secret");
+    EXPECT_TRUE(o.filters.emailFilters.requireDomains);
+    EXPECT_TRUE(EmailFiltersAccept(o.filters.emailFilters, "a@mail.example.org"));
+    EXPECT_FALSE(EmailFiltersAccept(o.filters.emailFilters, "a@other.net"));
+    EXPECT_TRUE(o.filters.siteFilter.AnyOccursIn("http://www.example.org/"));
 }
 
 TEST(CompleteCrawlOptions, UnreadableFileIsNamed) {

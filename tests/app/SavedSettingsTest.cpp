@@ -37,8 +37,8 @@ TEST(ReadSavedSettings, StoppedLoadAndUnreadableFilesAreNoticed) {
 
 TEST(SettingsListing, OneLineEachInTheFilesOrderWithoutPasswords) {
     Settings settings;
-    settings.SetText(SettingKey::Edit17, "secret");
-    settings.SetNumber(SettingKey::SpinEdit2, 25);
+    settings.SetText(SettingKey::SitePassword, "secret");
+    settings.SetNumber(SettingKey::MaxThreads, 25);
     const std::string listing = SettingsListing(settings);
     EXPECT_TRUE(listing.starts_with("CheckBox1=0\nCheckBox10=0\n"));
     EXPECT_NE(listing.find("\nSpinEdit2=25\n"), std::string::npos);
@@ -51,13 +51,13 @@ TEST(SettingsListing, OneLineEachInTheFilesOrderWithoutPasswords) {
 TEST(UseSavedSettings, SavedValuesReplaceTheDefaultsAndTheCommandLineWins) {
     TempFolder folder;
     Settings settings;
-    settings.SetNumber(SettingKey::SpinEdit2, 3);
-    settings.SetNumber(SettingKey::SpinEdit1, 200);
-    settings.SetChoice(SettingKey::ComboBox2, 1);
-    settings.SetChoice(SettingKey::ComboBox1, 0);
-    settings.SetChoice(SettingKey::ComboBox4, 0);
-    settings.SetFlag(SettingKey::CheckBox16, true);
-    settings.SetText(SettingKey::Edit19, "plumbing");
+    settings.SetNumber(SettingKey::MaxThreads, 3);
+    settings.SetNumber(SettingKey::TimeoutSeconds, 200);
+    settings.SetChoice(SettingKey::SiteDepth, 1);
+    settings.SetChoice(SettingKey::BrowserIdentity, 0);
+    settings.SetChoice(SettingKey::StartingUrl, 0);
+    settings.SetFlag(SettingKey::ContentFilterOn, true);
+    settings.SetText(SettingKey::ContentAllWords, "plumbing");
     DataFiles files;
     files.recentAddresses = {"http://recent.example/"};
     files.filters = {"boss", "", "", "elsewhere.example"};
@@ -68,20 +68,20 @@ TEST(UseSavedSettings, SavedValuesReplaceTheDefaultsAndTheCommandLineWins) {
         {"site", "--saved-settings", "--threads", "7", "--content-any", "pipes", "http://x/"}));
     UseSavedSettings(ReadSavedSettings(folder.Path()), command);
     const SearchOptions& o = command.options;
-    EXPECT_EQ(o.settings.maxThreads, 7) << "the command line wins";
-    EXPECT_EQ(o.settings.timeoutSeconds, 200);
+    EXPECT_EQ(o.connection.maxThreads, 7) << "the command line wins";
+    EXPECT_EQ(o.connection.timeoutSeconds, 200);
     EXPECT_EQ(o.site.depthItem, 1);
-    EXPECT_EQ(o.settings.agent, "Mozilla/3.0 (compatible)");
+    EXPECT_EQ(o.connection.agent, "Mozilla/3.0 (compatible)");
     EXPECT_EQ(o.site.startingUrl, "http://x/") << "not the picked recent address";
-    EXPECT_TRUE(o.options.contentFilter.enabled);
-    EXPECT_EQ(o.options.contentFilter.allWords, "plumbing");
-    EXPECT_EQ(o.options.contentFilter.anyWords, "pipes");
-    EXPECT_FALSE(EmailFiltersAccept(o.options.emailFilters, "boss@x.org"));
-    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "webmaster@x.org"))
+    EXPECT_TRUE(o.filters.contentFilter.enabled);
+    EXPECT_EQ(o.filters.contentFilter.allWords, "plumbing");
+    EXPECT_EQ(o.filters.contentFilter.anyWords, "pipes");
+    EXPECT_FALSE(EmailFiltersAccept(o.filters.emailFilters, "boss@x.org"));
+    EXPECT_TRUE(EmailFiltersAccept(o.filters.emailFilters, "webmaster@x.org"))
         << "the saved list replaces the built-in one";
-    EXPECT_TRUE(EmailFiltersAccept(o.options.emailFilters, "a@b.edu"));
-    EXPECT_TRUE(o.options.siteFilter.AnyOccursIn("http://elsewhere.example/"));
-    EXPECT_FALSE(o.options.siteFilter.AnyOccursIn("http://facebook.com/"));
+    EXPECT_TRUE(EmailFiltersAccept(o.filters.emailFilters, "a@b.edu"));
+    EXPECT_TRUE(o.filters.siteFilter.AnyOccursIn("http://elsewhere.example/"));
+    EXPECT_FALSE(o.filters.siteFilter.AnyOccursIn("http://facebook.com/"));
     EXPECT_EQ(o.activeTab, SearchTab::Site);
 }
 

@@ -23,7 +23,7 @@ class FileRunTest : public ::testing::Test {
   protected:
     FileRunTest() {
         view.options.activeTab = SearchTab::Files;
-        view.options.options.emailFilters = DefaultEmailFilters();
+        view.options.filters.emailFilters = DefaultEmailFilters();
         view.onStatus = [this](StatusPanel panel, const std::string& text) {
             if (panel == StatusPanel::Pages) pagesTexts.push_back(text);
             if (onPages && panel == StatusPanel::Pages) onPages(text);
@@ -117,7 +117,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
     EXPECT_EQ(engine.FinishCount(), 2);
 
     // A new Start counts from 0 again and ends with the notice.
-    view.options.options.onNewSearch = OnNewSearch::ClearResults;
+    view.options.filters.onNewSearch = OnNewSearch::ClearResults;
     engine.StartSearch();
     RunSteps();
     EXPECT_EQ(view.finished.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(FileRunTest, BinaryOptionCutsAtTheFirstZeroByteOrScansTheWholeFile) {
         {"16-bit text, skipped", wide, true, {}},
         {"16-bit text, scanned", wide, false, {}},
     };
-    view.options.options.onNewSearch = OnNewSearch::ClearResults;
+    view.options.filters.onNewSearch = OnNewSearch::ClearResults;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         view.options.files.fileList = {File("f.bin", row.bytes)};
@@ -222,7 +222,7 @@ TEST_F(FileRunTest, AFailureWhileAFileIsReadDropsThatFileAndTheRunGoesOn) {
 TEST_F(FileRunTest, AddressesFoundByACrawlAreNotReportedAgainByAFileRun) {
     results.AddResultRow({"known@site.org", "Home", "http://site.org/", ""});
     results.FoundEmails().Add("known@site.org");
-    view.options.options.onNewSearch = OnNewSearch::AppendResults;
+    view.options.filters.onNewSearch = OnNewSearch::AppendResults;
     view.options.files.fileList = {File("a.txt", "KNOWN@site.org new@site.org")};
     engine.StartSearch();
     RunSteps();

@@ -24,8 +24,8 @@ class SearchEngineTest : public ::testing::Test {
   protected:
     SearchEngineTest() {
         view.options.site.startingUrl = "http://site.org/";
-        view.options.options.siteFilter = SubstringList{"bigsocial.example"};
-        view.options.options.emailFilters = DefaultEmailFilters();
+        view.options.filters.siteFilter = SubstringList{"bigsocial.example"};
+        view.options.filters.emailFilters = DefaultEmailFilters();
     }
 
     // The slot that is fetching the address (the only one, or the test fails).
@@ -59,7 +59,7 @@ class SearchEngineTest : public ::testing::Test {
 };
 
 TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     engine.StartSearch();
     ASSERT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/"}));
     EXPECT_EQ(view.runStates.back(), RunState::Running);
@@ -91,7 +91,7 @@ TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
 }
 
 TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"http://h.org/"};
     engine.StartSearch();
@@ -110,7 +110,7 @@ TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
 }
 
 TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore) {
-    view.options.settings.maxThreads = 3;
+    view.options.connection.maxThreads = 3;
     view.options.activeTab = SearchTab::List;
     view.options.list.depthItem = 1;  // depth 0: follow nothing
     for (int i = 0; i < 10; ++i)
@@ -139,8 +139,8 @@ TEST(SearchEngineLimits, ThreadsAndTimeOutOutsideTheirRangesAreClamped) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.threads);
         FakeView view;
-        view.options.settings.maxThreads = row.threads;
-        view.options.settings.timeoutSeconds = row.timeoutSeconds;
+        view.options.connection.maxThreads = row.threads;
+        view.options.connection.timeoutSeconds = row.timeoutSeconds;
         view.options.activeTab = SearchTab::List;
         for (int i = 0; i < 40; ++i)
             view.options.list.addressList.push_back("http://h.org/" + std::to_string(i));
@@ -161,10 +161,10 @@ TEST(SearchEngineLimits, ThreadsAndTimeOutOutsideTheirRangesAreClamped) {
 }
 
 TEST_F(SearchEngineTest, ProxyWithoutAPortUsesThePortFieldsDefault) {
-    view.options.settings.useProxy = true;
-    view.options.settings.proxyHost = "proxy.test";
+    view.options.connection.useProxy = true;
+    view.options.connection.proxyHost = "proxy.test";
     for (const char* port : {"", "3128"}) {
-        view.options.settings.proxyPort = port;
+        view.options.connection.proxyPort = port;
         engine.StartSearch();
         EXPECT_EQ(network.Client(1).Options().proxy.host, "proxy.test");
         EXPECT_EQ(network.Client(1).Options().proxy.port, *port ? port : "80");
@@ -185,10 +185,10 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
         {200, "", false},
         {200, "text/html; charset=utf-8", true},
     };
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     for (const Row& row : rows) {
         results.ClearResults();
-        view.options.options.onNewSearch = OnNewSearch::ClearResults;
+        view.options.filters.onNewSearch = OnNewSearch::ClearResults;
         engine.StartSearch();
         auto& client = network.Client(1);
         client.Serve(row.status, row.contentType, "x@site.org");
@@ -200,7 +200,7 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
 }
 
 TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
-    view.options.settings.timeoutSeconds = 5;
+    view.options.connection.timeoutSeconds = 5;
     engine.StartSearch();
     // The stall check, and the file run's step timer, which a crawl leaves off.
     ASSERT_EQ(timers.timers.size(), 2u);
@@ -231,7 +231,7 @@ TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
 }
 
 TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     engine.StartSearch();
     bool failed = false;
     view.onStatus = [&failed](StatusPanel panel, const std::string&) {
@@ -253,7 +253,7 @@ TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
 }
 
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
-    view.options.settings.timeoutSeconds = 5;
+    view.options.connection.timeoutSeconds = 5;
     clock.now = 0xFFFFFF00u;
     engine.StartSearch();
     clock.now = 0x1000u;  // wrapped: 4,352 ms later
@@ -265,7 +265,7 @@ TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
 }
 
 TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
-    view.options.settings.maxThreads = 5;
+    view.options.connection.maxThreads = 5;
     view.options.activeTab = SearchTab::List;
     view.options.list.depthItem = 0;  // all pages
     view.options.list.addressList = {"http://h.org/start.html"};
@@ -294,7 +294,7 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
 }
 
 TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsNothing) {
-    view.options.settings.maxThreads = 2;
+    view.options.connection.maxThreads = 2;
     engine.StartSearch();
     auto& first = network.Client(1);
     first.Receive("<a href='later.html'>l</a> paused@site.org");
@@ -373,7 +373,7 @@ TEST_F(SearchEngineTest, CancelOnClearQuestionStartsNothing) {
 }
 
 TEST_F(SearchEngineTest, NoQuestionWithoutRows) {
-    view.options.options.onNewSearch = OnNewSearch::Ask;
+    view.options.filters.onNewSearch = OnNewSearch::Ask;
     engine.StartSearch();
     EXPECT_EQ(view.clearQuestions, 0);
 }
@@ -419,7 +419,7 @@ class KeywordSearchTest : public SearchEngineTest {
 };
 
 TEST_F(KeywordSearchTest, StartSeedsTheResultPagesAtDepthZeroAndFollowsTheirLinksOneLevel) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     view.options.keywords.pagesItem = 0;  // 100 results: two pages of 50
     view.options.keywords.depthItem = 0;  // "Only first page (depth 0)"
     engine.StartSearch();
@@ -496,7 +496,7 @@ TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRemembe
 
 TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndTheAddressFetchedAsWritten) {
     view.options.activeTab = SearchTab::List;
-    view.options.settings.siteUsername = "user";
+    view.options.connection.siteUsername = "user";
     view.options.list.addressList = {"http://Start.test/a%41 b", "https://second.test/",
                                      "http://third.test:8080/"};
     engine.StartSearch();
@@ -560,7 +560,7 @@ TEST_F(SearchEngineTest, AddressIsFetchedAsWrittenWithOnlyForbiddenBytesEscaped)
         {"http://site.org%40other.test/a%41", "http://site.org%40other.test/a%41"},
     };
     view.options.activeTab = SearchTab::List;
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     for (const Row& row : rows) {
         view.options.list.addressList = {row.entry};
         engine.StartSearch();
@@ -589,7 +589,7 @@ TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason)
 
     // The dead links a crawl meets on its way are not worth a word, even one that a starting
     // address links to by its own name.
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     view.options.list.depthItem = 0;
     view.options.list.addressList = {"http://site.org/"};
     engine.StartSearch();
@@ -636,7 +636,7 @@ TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
 }
 
 TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
-    view.options.options.contentFilter = {true, "plumbing", "", ""};
+    view.options.filters.contentFilter = {true, "plumbing", "", ""};
     engine.StartSearch();
     ServePage("http://site.org/",
               "<a href='mailto:a@site.org'>a</a> b@site.org <a href=n.html>n</a>");
@@ -646,7 +646,7 @@ TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
 }
 
 TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     view.options.site.depthItem = 4;  // depth 3 at most
     engine.StartSearch();
     ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
@@ -668,7 +668,7 @@ TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth
 }
 
 TEST_F(SearchEngineTest, APageWhoseProcessingFailsIsDroppedAndTheSearchGoesOn) {
-    view.options.settings.maxThreads = 1;
+    view.options.connection.maxThreads = 1;
     view.onStatus = [](StatusPanel panel, const std::string& text) {
         if (panel == StatusPanel::Location && text == "http://site.org/a.html") {
             throw std::bad_alloc();
@@ -693,7 +693,7 @@ class SpiderTrapTest : public SearchEngineTest {
 };
 
 TEST_F(SpiderTrapTest, ListsStopGrowingAtTheirBudgetAndTheSearchEndsNormally) {
-    view.options.settings.maxThreads = 2;
+    view.options.connection.maxThreads = 2;
     trapped.StartSearch();
     int served = 0;
     for (; served < 5000 && !network.BusySlots().empty(); ++served) {

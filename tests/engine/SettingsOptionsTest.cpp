@@ -32,61 +32,67 @@ std::vector<Row> Rows() {
     using enum SettingKey;
     using O = const SearchOptions&;
     return {
-        {Edit10, 0, "w1", [](O o) { return Text(o.site.urlMustContain); }, "w1"},
-        {Edit11, 0, "w2", [](O o) { return Text(o.site.urlMustNotContain); }, "w2"},
-        {CheckBox4, 1, "", [](O o) { return Text(o.site.urlMustContainAll); }, "on"},
-        {CheckBox5, 1, "", [](O o) { return Text(o.site.urlMustNotContainAll); }, "on"},
-        {ComboBox2, 5, "", [](O o) { return Text(o.site.depthItem); }, "5"},
-        {CheckBox7, 1, "", [](O o) { return Text(o.site.processExternal); }, "on"},
-        {ComboBox5, 3, "", [](O o) { return Text(o.site.externalDepthItem); }, "3"},
-        {ComboBox4, 1, "", [](O o) { return Text(o.site.startingUrl); }, "http://second/"},
-        {Edit1, 0, "all", [](O o) { return Text(o.keywords.allWords); }, "all"},
-        {Edit2, 0, "phrase", [](O o) { return Text(o.keywords.exactPhrase); }, "phrase"},
-        {Edit3, 0, "not", [](O o) { return Text(o.keywords.withoutWords); }, "not"},
-        {Edit5, 0, "any", [](O o) { return Text(o.keywords.anyWords); }, "any"},
-        {Edit8, 0, "site.org", [](O o) { return Text(o.keywords.siteText); }, "site.org"},
-        {ComboBox6, 0, "", [](O o) { return Text(o.keywords.engineItem); }, "0"},
-        {ComboBox8, 9, "", [](O o) { return Text(o.keywords.pagesItem); }, "9"},
-        {ComboBox7, 2, "", [](O o) { return Text(o.keywords.depthItem); }, "2"},
-        {CheckBox9, 1, "", [](O o) { return Text(o.keywords.usesUrlFilter); }, "on"},
-        {ComboBox3, 0, "", [](O o) { return Text(o.list.depthItem); }, "0"},
-        {CheckBox10, 1, "", [](O o) { return Text(o.list.usesUrlFilter); }, "on"},
-        {CheckBox12, 1, "", [](O o) { return Text(o.files.includeSubfolders); }, "on"},
-        {Edit9, 0, "/mail", [](O o) { return Text(o.files.location); }, "/mail"},
-        {Edit18, 0, "*.eml", [](O o) { return Text(o.files.fileType); }, "*.eml"},
-        {CheckBox13, 0, "", [](O o) { return Text(o.files.skipLargeFiles); }, "off"},
-        {SpinEdit4, 77, "", [](O o) { return Text(o.files.sizeLimitKb); }, "77"},
-        {CheckBox14, 0, "", [](O o) { return Text(o.files.skipBinaryFiles); }, "off"},
-        {CheckBox1, 1, "", [](O o) { return Text(o.options.linkLengthLimitOn); }, "on"},
-        {SpinEdit3, 300, "", [](O o) { return Text(o.options.linkLengthLimit); }, "300"},
-        {CheckBox2, 0, "", [](O o) { return Text(o.options.emailFilters.excludeUserNames); },
+        {UrlMustContain, 0, "w1", [](O o) { return Text(o.site.urlMustContain); }, "w1"},
+        {UrlMustNotContain, 0, "w2", [](O o) { return Text(o.site.urlMustNotContain); }, "w2"},
+        {UrlMustContainAll, 1, "", [](O o) { return Text(o.site.urlMustContainAll); }, "on"},
+        {UrlMustNotContainAll, 1, "", [](O o) { return Text(o.site.urlMustNotContainAll); }, "on"},
+        {SiteDepth, 5, "", [](O o) { return Text(o.site.depthItem); }, "5"},
+        {ProcessExternalLinks, 1, "", [](O o) { return Text(o.site.processExternal); }, "on"},
+        {ExternalDepth, 3, "", [](O o) { return Text(o.site.externalDepthItem); }, "3"},
+        {StartingUrl, 1, "", [](O o) { return Text(o.site.startingUrl); }, "http://second/"},
+        {AllWords, 0, "all", [](O o) { return Text(o.keywords.allWords); }, "all"},
+        {ExactPhrase, 0, "phrase", [](O o) { return Text(o.keywords.exactPhrase); }, "phrase"},
+        {WithoutWords, 0, "not", [](O o) { return Text(o.keywords.withoutWords); }, "not"},
+        {AnyWords, 0, "any", [](O o) { return Text(o.keywords.anyWords); }, "any"},
+        {ResultsFromSite, 0, "site.org", [](O o) { return Text(o.keywords.siteText); }, "site.org"},
+        {EngineChoice, 0, "", [](O o) { return Text(o.keywords.engineItem); }, "0"},
+        {ResultPageCount, 9, "", [](O o) { return Text(o.keywords.pagesItem); }, "9"},
+        {KeywordsDepth, 2, "", [](O o) { return Text(o.keywords.depthItem); }, "2"},
+        {KeywordsUseUrlFilter, 1, "", [](O o) { return Text(o.keywords.usesUrlFilter); }, "on"},
+        {ListDepth, 0, "", [](O o) { return Text(o.list.depthItem); }, "0"},
+        {ListUseUrlFilter, 1, "", [](O o) { return Text(o.list.usesUrlFilter); }, "on"},
+        {IncludeSubfolders, 1, "", [](O o) { return Text(o.files.includeSubfolders); }, "on"},
+        {FolderLocation, 0, "/mail", [](O o) { return Text(o.files.location); }, "/mail"},
+        {FileMask, 0, "*.eml", [](O o) { return Text(o.files.fileType); }, "*.eml"},
+        {SkipLargeFiles, 0, "", [](O o) { return Text(o.files.skipLargeFiles); }, "off"},
+        {FileSizeLimitKb, 77, "", [](O o) { return Text(o.files.sizeLimitKb); }, "77"},
+        {SkipBinaryFiles, 0, "", [](O o) { return Text(o.files.skipBinaryFiles); }, "off"},
+        {LinkLengthLimitOn, 1, "", [](O o) { return Text(o.filters.linkLengthLimitOn); }, "on"},
+        {LinkLengthLimit, 300, "", [](O o) { return Text(o.filters.linkLengthLimit); }, "300"},
+        {ExcludeUserNames, 0, "", [](O o) { return Text(o.filters.emailFilters.excludeUserNames); },
          "off"},
-        {CheckBox3, 0, "", [](O o) { return Text(o.options.emailFilters.excludeDomains); }, "off"},
-        {CheckBox15, 1, "", [](O o) { return Text(o.options.emailFilters.requireDomains); }, "on"},
-        {CheckBox8, 0, "", [](O o) { return Text(o.options.showRecentAddresses); }, "off"},
-        {RadioButton1, 1, "",
-         [](O o) { return Text(o.options.onNewSearch == OnNewSearch::ClearResults); }, "on"},
-        {RadioButton2, 1, "",
-         [](O o) { return Text(o.options.onNewSearch == OnNewSearch::AppendResults); }, "on"},
-        {RadioButton3, 0, "",
-         [](O o) { return Text(o.options.onNewSearch == OnNewSearch::AppendResults); }, "on"},
-        {CheckBox11, 0, "", [](O o) { return Text(o.options.siteFilterOn); }, "off"},
-        {Edit19, 0, "a b", [](O o) { return Text(o.options.contentFilter.allWords); }, "a b"},
-        {Edit20, 0, "c", [](O o) { return Text(o.options.contentFilter.anyWords); }, "c"},
-        {Edit21, 0, "d e", [](O o) { return Text(o.options.contentFilter.exactPhrase); }, "d e"},
-        {CheckBox16, 1, "", [](O o) { return Text(o.options.contentFilter.enabled); }, "on"},
-        {SpinEdit1, 120, "", [](O o) { return Text(o.settings.timeoutSeconds); }, "120"},
-        {SpinEdit2, 3, "", [](O o) { return Text(o.settings.maxThreads); }, "3"},
-        {ComboBox1, 0, "", [](O o) { return Text(o.settings.agent); }, "Mozilla/3.0 (compatible)"},
-        {CheckBox6, 1, "", [](O o) { return Text(o.settings.useProxy); }, "on"},
-        {Edit12, 0, "proxy", [](O o) { return Text(o.settings.proxyHost); }, "proxy"},
-        {Edit13, 0, "3128", [](O o) { return Text(o.settings.proxyPort); }, "3128"},
-        {Edit14, 0, "pu", [](O o) { return Text(o.settings.proxyUsername); }, "pu"},
-        {Edit15, 0, "pp", [](O o) { return Text(o.settings.proxyPassword); }, "pp"},
-        {Edit16, 0, "su", [](O o) { return Text(o.settings.siteUsername); }, "su"},
-        {Edit17, 0, "sp", [](O o) { return Text(o.settings.sitePassword); }, "sp"},
-        {CheckBox17, 1, "", [](O o) { return Text(o.settings.autoSave); }, "on"},
-        {SpinEdit5, 30, "", [](O o) { return Text(o.settings.autoSaveMinutes); }, "30"},
+        {ExcludeDomains, 0, "", [](O o) { return Text(o.filters.emailFilters.excludeDomains); },
+         "off"},
+        {RequireDomains, 1, "", [](O o) { return Text(o.filters.emailFilters.requireDomains); },
+         "on"},
+        {ShowRecentAddresses, 0, "", [](O o) { return Text(o.filters.showRecentAddresses); },
+         "off"},
+        {OnNewSearchClear, 1, "",
+         [](O o) { return Text(o.filters.onNewSearch == OnNewSearch::ClearResults); }, "on"},
+        {OnNewSearchAppend, 1, "",
+         [](O o) { return Text(o.filters.onNewSearch == OnNewSearch::AppendResults); }, "on"},
+        {OnNewSearchAsk, 0, "",
+         [](O o) { return Text(o.filters.onNewSearch == OnNewSearch::AppendResults); }, "on"},
+        {SiteFilterOn, 0, "", [](O o) { return Text(o.filters.siteFilterOn); }, "off"},
+        {ContentAllWords, 0, "a b", [](O o) { return Text(o.filters.contentFilter.allWords); },
+         "a b"},
+        {ContentAnyWords, 0, "c", [](O o) { return Text(o.filters.contentFilter.anyWords); }, "c"},
+        {ContentExactPhrase, 0, "d e",
+         [](O o) { return Text(o.filters.contentFilter.exactPhrase); }, "d e"},
+        {ContentFilterOn, 1, "", [](O o) { return Text(o.filters.contentFilter.enabled); }, "on"},
+        {TimeoutSeconds, 120, "", [](O o) { return Text(o.connection.timeoutSeconds); }, "120"},
+        {MaxThreads, 3, "", [](O o) { return Text(o.connection.maxThreads); }, "3"},
+        {BrowserIdentity, 0, "", [](O o) { return Text(o.connection.agent); },
+         "Mozilla/3.0 (compatible)"},
+        {UseProxy, 1, "", [](O o) { return Text(o.connection.useProxy); }, "on"},
+        {ProxyHost, 0, "proxy", [](O o) { return Text(o.connection.proxyHost); }, "proxy"},
+        {ProxyPort, 0, "3128", [](O o) { return Text(o.connection.proxyPort); }, "3128"},
+        {ProxyUsername, 0, "pu", [](O o) { return Text(o.connection.proxyUsername); }, "pu"},
+        {ProxyPassword, 0, "pp", [](O o) { return Text(o.connection.proxyPassword); }, "pp"},
+        {SiteUsername, 0, "su", [](O o) { return Text(o.connection.siteUsername); }, "su"},
+        {SitePassword, 0, "sp", [](O o) { return Text(o.connection.sitePassword); }, "sp"},
+        {AutoSaveOn, 1, "", [](O o) { return Text(o.connection.autoSave); }, "on"},
+        {AutoSaveMinutes, 30, "", [](O o) { return Text(o.connection.autoSaveMinutes); }, "30"},
     };
 }
 
@@ -124,7 +130,7 @@ TEST(ApplySettings, EverySettingButTheLastQueryIsAnOption) {
     for (const Row& row : Rows())
         mapped.insert(row.key);
     for (const SettingDefinition& setting : kSettingsTable) {
-        EXPECT_EQ(mapped.count(setting.id), setting.id == SettingKey::Edit4 ? 0u : 1u)
+        EXPECT_EQ(mapped.count(setting.id), setting.id == SettingKey::KeywordQueryText ? 0u : 1u)
             << setting.key;
     }
 }
@@ -140,8 +146,8 @@ TEST(SearchOptions, NewOptionsHoldTheDefaultsOfTheSettings) {
     const SearchOptions fresh;
     for (const Row& row : Rows())
         EXPECT_EQ(row.field(fresh), row.field(fromSettings)) << Setting(row.key).key;
-    EXPECT_EQ(fresh.settings.agent, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; bgft)");
-    EXPECT_EQ(fresh.options.onNewSearch, OnNewSearch::Ask);
+    EXPECT_EQ(fresh.connection.agent, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; bgft)");
+    EXPECT_EQ(fresh.filters.onNewSearch, OnNewSearch::Ask);
 }
 
 TEST(ApplySettings, UnpickedChoicesGiveEmptyTexts) {
@@ -151,19 +157,19 @@ TEST(ApplySettings, UnpickedChoicesGiveEmptyTexts) {
     };
     for (const Case& c : {Case{-1, -1}, Case{2, 5}}) {
         Settings settings;
-        settings.SetChoice(SettingKey::ComboBox4, c.startingUrlItem);
-        settings.SetChoice(SettingKey::ComboBox1, c.agentItem);
+        settings.SetChoice(SettingKey::StartingUrl, c.startingUrlItem);
+        settings.SetChoice(SettingKey::BrowserIdentity, c.agentItem);
         SearchOptions options;
         options.site.startingUrl = "typed";
         ApplySettings(settings, kRecent, options);
         EXPECT_EQ(options.site.startingUrl, "");
-        EXPECT_EQ(options.settings.agent, "");
+        EXPECT_EQ(options.connection.agent, "");
     }
     Settings none;
-    none.SetFlag(SettingKey::RadioButton3, false);
+    none.SetFlag(SettingKey::OnNewSearchAsk, false);
     SearchOptions options;
     ApplySettings(none, kRecent, options);
-    EXPECT_EQ(options.options.onNewSearch, OnNewSearch::AppendResults) << "no button checked";
+    EXPECT_EQ(options.filters.onNewSearch, OnNewSearch::AppendResults) << "no button checked";
 }
 
 TEST(FilterLists, TextsAndListsGiveEachOtherTheSameEntries) {
@@ -177,9 +183,9 @@ TEST(FilterLists, TextsAndListsGiveEachOtherTheSameEntries) {
     edited.userNameExclusions = "spam\r\n\r\nnoreply\r\n";
     edited.domainInclusions = "example.org";
     ApplyFilterLists(edited, options);
-    EXPECT_EQ(options.options.emailFilters.userNameExclusions.Entries(),
+    EXPECT_EQ(options.filters.emailFilters.userNameExclusions.Entries(),
               (std::vector<std::string>{"spam", "", "noreply"}));
-    EXPECT_EQ(options.options.emailFilters.domainInclusions.Entries(),
+    EXPECT_EQ(options.filters.emailFilters.domainInclusions.Entries(),
               (std::vector<std::string>{"example.org"}));
     EXPECT_EQ(FilterListsOf(options).siteExclusions, texts.siteExclusions);
 }

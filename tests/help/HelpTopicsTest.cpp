@@ -133,14 +133,14 @@ int TopicOf(SettingPage page) {
 // fields that stand beside the check box switching them on.
 std::string_view RowLabel(const SettingDefinition& setting) {
     switch (setting.id) {
-        case SettingKey::ComboBox6:
+        case SettingKey::EngineChoice:
             return "Search engine";
-        case SettingKey::SpinEdit3:
-            return Setting(SettingKey::CheckBox1).caption;
-        case SettingKey::SpinEdit4:
-            return Setting(SettingKey::CheckBox13).caption;
-        case SettingKey::SpinEdit5:
-            return Setting(SettingKey::CheckBox17).caption;
+        case SettingKey::LinkLengthLimit:
+            return Setting(SettingKey::LinkLengthLimitOn).caption;
+        case SettingKey::FileSizeLimitKb:
+            return Setting(SettingKey::SkipLargeFiles).caption;
+        case SettingKey::AutoSaveMinutes:
+            return Setting(SettingKey::AutoSaveOn).caption;
         default:
             return setting.caption;
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "results/AutoSave.h"
+#include "results/AutoSaveFile.h"
 #include "results/ResultExport.h"
 
 namespace tolvane {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "data/BuiltinTables.h"
 #include "storage/TextLines.h"
 

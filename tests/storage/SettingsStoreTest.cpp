@@ -36,10 +36,10 @@ TEST(SaveSettings, RoundTripKeepsThePasswordsInTheStoreAndOutOfTheFile) {
     TempFolder folder;
     MemoryCredentialStore store;
     Settings saved;
-    saved.SetNumber(SettingKey::SpinEdit2, 25);
-    saved.SetText(SettingKey::Edit12, "proxy.example");
-    saved.SetText(SettingKey::Edit15, "proxy-pass");
-    saved.SetText(SettingKey::Edit17, "site-pass");
+    saved.SetNumber(SettingKey::MaxThreads, 25);
+    saved.SetText(SettingKey::ProxyHost, "proxy.example");
+    saved.SetText(SettingKey::ProxyPassword, "proxy-pass");
+    saved.SetText(SettingKey::SitePassword, "site-pass");
     EXPECT_TRUE(SaveSettings(folder.Path(), saved, store).empty());
 
     const std::filesystem::path file = folder.Path() / "optset.dat";
@@ -61,8 +61,8 @@ TEST(SaveSettings, RoundTripKeepsThePasswordsInTheStoreAndOutOfTheFile) {
 
     // Without the store the file alone gives empty passwords.
     const SettingsLoad fileOnly = LoadSettingsFile(folder.Path(), 0);
-    EXPECT_EQ(fileOnly.settings.Text(SettingKey::Edit15), "");
-    EXPECT_EQ(fileOnly.settings.Number(SettingKey::SpinEdit2), 25);
+    EXPECT_EQ(fileOnly.settings.Text(SettingKey::ProxyPassword), "");
+    EXPECT_EQ(fileOnly.settings.Number(SettingKey::MaxThreads), 25);
 }
 
 TEST(SaveSettings, EmptyPasswordIsRemovedFromTheStore) {
@@ -72,19 +72,19 @@ TEST(SaveSettings, EmptyPasswordIsRemovedFromTheStore) {
     Settings settings;
     EXPECT_TRUE(SaveSettings(folder.Path(), settings, store).empty());
     EXPECT_FALSE(store.Load("Edit17").has_value());
-    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::Edit17), "");
+    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::SitePassword), "");
 }
 
 TEST(SaveSettings, StoreThatDoesNotAnswerStillGetsTheFileWritten) {
     TempFolder folder;
     SilentStore store;
     Settings settings;
-    settings.SetText(SettingKey::Edit15, "secret");
+    settings.SetText(SettingKey::ProxyPassword, "secret");
     const StorageErrors errors = SaveSettings(folder.Path(), settings, store);
     ASSERT_EQ(errors.size(), 2u) << "one per password";
     EXPECT_NE(errors[0].Message().find("Edit15"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "optset.dat"));
-    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::Edit15), "");
+    EXPECT_EQ(LoadSettings(folder.Path(), 0, store).settings.Text(SettingKey::ProxyPassword), "");
 }
 
 TEST(LoadSettings, FileThatCannotBeReadGivesTheDefaultsAndTheReason) {
@@ -95,8 +95,8 @@ TEST(LoadSettings, FileThatCannotBeReadGivesTheDefaultsAndTheReason) {
     const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
     ASSERT_TRUE(load.error.has_value());
     EXPECT_NE(load.error->target.find("optset.dat"), std::string::npos);
-    EXPECT_EQ(load.settings.Text(SettingKey::Edit15), "kept");
-    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 10);
+    EXPECT_EQ(load.settings.Text(SettingKey::ProxyPassword), "kept");
+    EXPECT_EQ(load.settings.Number(SettingKey::MaxThreads), 10);
 }
 
 TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
@@ -112,25 +112,25 @@ TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
         const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
         ASSERT_TRUE(load.error.has_value()) << device;
         EXPECT_EQ(load.error->reason, "not a regular file");
-        EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 10);
+        EXPECT_EQ(load.settings.Number(SettingKey::MaxThreads), 10);
     }
 }
 
 TEST(LoadSettings, StoppedLoadIsReportedWithItsValue) {
     TempFolder folder;
     Settings saved;
-    saved.SetNumber(SettingKey::SpinEdit2, 99);
-    saved.SetFlag(SettingKey::CheckBox17, true);
-    saved.SetNumber(SettingKey::SpinEdit5, 30);
+    saved.SetNumber(SettingKey::MaxThreads, 99);
+    saved.SetFlag(SettingKey::AutoSaveOn, true);
+    saved.SetNumber(SettingKey::AutoSaveMinutes, 30);
     std::string text = FormatSettingsText(saved);
     text.replace(text.find("CheckBox17=-1"), 13, "CheckBox17=yes");
     WriteTestFile(folder.Path() / "optset.dat", EncodeSettingsFile(text));
     const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
-    EXPECT_EQ(load.stoppedAt, SettingKey::CheckBox17);
+    EXPECT_EQ(load.stoppedAt, SettingKey::AutoSaveOn);
     EXPECT_EQ(load.stoppedValue, "yes");
-    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit2), 30) << "clamped";
-    EXPECT_FALSE(load.settings.Flag(SettingKey::CheckBox17));
-    EXPECT_EQ(load.settings.Number(SettingKey::SpinEdit5), 10);
+    EXPECT_EQ(load.settings.Number(SettingKey::MaxThreads), 30) << "clamped";
+    EXPECT_FALSE(load.settings.Flag(SettingKey::AutoSaveOn));
+    EXPECT_EQ(load.settings.Number(SettingKey::AutoSaveMinutes), 10);
 }
 
 }  // namespace

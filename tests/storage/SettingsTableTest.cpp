@@ -83,13 +83,13 @@ TEST(SettingsTable, DefaultsShowTheDocumentedItems) {
         std::string_view shown;
     };
     const Row rows[] = {
-        {SettingKey::ComboBox2, "All pages (no depth limit)"},
-        {SettingKey::ComboBox5, "Only first page (depth 0)"},
-        {SettingKey::ComboBox6, "Google"},
-        {SettingKey::ComboBox8, "100"},
-        {SettingKey::ComboBox7, "Only first page (depth 0)"},
-        {SettingKey::ComboBox3, "Only first page (depth 0)"},
-        {SettingKey::ComboBox1, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; bgft)"},
+        {SettingKey::SiteDepth, "All pages (no depth limit)"},
+        {SettingKey::ExternalDepth, "Only first page (depth 0)"},
+        {SettingKey::EngineChoice, "Google"},
+        {SettingKey::ResultPageCount, "100"},
+        {SettingKey::KeywordsDepth, "Only first page (depth 0)"},
+        {SettingKey::ListDepth, "Only first page (depth 0)"},
+        {SettingKey::BrowserIdentity, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; bgft)"},
     };
     for (const Row& row : rows) {
         const SettingDefinition& setting = Setting(row.key);
@@ -109,9 +109,11 @@ TEST(SettingsTable, NumbersHaveTheirDocumentedRanges) {
         int maximum;
     };
     const Row rows[] = {
-        {SettingKey::SpinEdit4, 3000, 5, 10000000}, {SettingKey::SpinEdit3, 256, 20, 9000},
-        {SettingKey::SpinEdit1, 60, 5, 300},        {SettingKey::SpinEdit2, 10, 1, 30},
-        {SettingKey::SpinEdit5, 10, 5, 60},
+        {SettingKey::FileSizeLimitKb, 3000, 5, 10000000},
+        {SettingKey::LinkLengthLimit, 256, 20, 9000},
+        {SettingKey::TimeoutSeconds, 60, 5, 300},
+        {SettingKey::MaxThreads, 10, 1, 30},
+        {SettingKey::AutoSaveMinutes, 10, 5, 60},
     };
     int numbers = 0;
     for (const SettingDefinition& setting : kSettingsTable)

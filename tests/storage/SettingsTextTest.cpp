@@ -40,7 +40,8 @@ Settings ChangedSettings(int variant) {
                 break;
         }
     }
-    settings.SetFlag(variant == 0 ? SettingKey::RadioButton2 : SettingKey::RadioButton1, true);
+    settings.SetFlag(variant == 0 ? SettingKey::OnNewSearchAppend : SettingKey::OnNewSearchClear,
+                     true);
     return settings;
 }
 
@@ -59,8 +60,8 @@ std::string WithLine(const std::string& text, std::string_view key, const std::s
 
 TEST(FormatSettingsText, WritesFiftyLinesInKeyOrderWithoutThePasswords) {
     Settings settings;
-    settings.SetText(SettingKey::Edit15, "proxy secret");
-    settings.SetText(SettingKey::Edit17, "site secret");
+    settings.SetText(SettingKey::ProxyPassword, "proxy secret");
+    settings.SetText(SettingKey::SitePassword, "site secret");
     const std::string text = FormatSettingsText(settings);
     ASSERT_TRUE(text.ends_with("\r\n"));
     std::vector<std::string> keys;
@@ -91,8 +92,8 @@ TEST(ReadSettingsText, RestoresEverySettingOfTheFile) {
         const SettingsTextLoad load = ReadSettingsText(DecodeSettingsFile(file), kRecentCount);
         EXPECT_FALSE(load.stoppedAt.has_value()) << variant;
         Settings expected = saved;
-        expected.SetText(SettingKey::Edit15, "");  // never in the file
-        expected.SetText(SettingKey::Edit17, "");
+        expected.SetText(SettingKey::ProxyPassword, "");  // never in the file
+        expected.SetText(SettingKey::SitePassword, "");
         for (const SettingDefinition& row : kSettingsTable) {
             EXPECT_EQ(load.settings.ValueText(row.id), expected.ValueText(row.id))
                 << row.key << " variant " << variant;
@@ -144,7 +145,7 @@ TEST(ReadSettingsText, ConvertsEachLineByTheKindOfItsSetting) {
             ReadSettingsText(WithLine(defaults, row.key, row.line), row.recentCount);
         EXPECT_FALSE(load.stoppedAt.has_value()) << row.line;
         EXPECT_EQ(load.settings.ValueText(*FindSetting(row.key)), row.value) << row.line;
-        EXPECT_EQ(load.settings.Text(SettingKey::Edit18), "*.txt") << "the others stay";
+        EXPECT_EQ(load.settings.Text(SettingKey::FileMask), "*.txt") << "the others stay";
     }
 }
 
@@ -154,8 +155,9 @@ TEST(ReadSettingsText, TakesTheFirstLineOfAKeyAndIgnoresLinesOfNoSetting) {
         "Edit15=proxy secret\r\nMemo2=abuse\r\nno equals sign\r\nEDIT1=second\r\n";
     const SettingsTextLoad load = ReadSettingsText(text, 0);
     EXPECT_FALSE(load.stoppedAt.has_value());
-    EXPECT_EQ(load.settings.Text(SettingKey::Edit1), "first");
-    EXPECT_EQ(load.settings.Text(SettingKey::Edit15), "") << "a password is never read from it";
+    EXPECT_EQ(load.settings.Text(SettingKey::AllWords), "first");
+    EXPECT_EQ(load.settings.Text(SettingKey::ProxyPassword), "")
+        << "a password is never read from it";
 }
 
 TEST(ReadSettingsText, LoadOfRadioButtonsChecksOneAtATime) {
@@ -164,9 +166,9 @@ TEST(ReadSettingsText, LoadOfRadioButtonsChecksOneAtATime) {
     text = WithLine(text, "RadioButton2", "RadioButton2=-1");
     text = WithLine(text, "RadioButton3", "RadioButton3=0");
     const SettingsTextLoad load = ReadSettingsText(text, 0);
-    EXPECT_FALSE(load.settings.Flag(SettingKey::RadioButton1));
-    EXPECT_TRUE(load.settings.Flag(SettingKey::RadioButton2));
-    EXPECT_FALSE(load.settings.Flag(SettingKey::RadioButton3));
+    EXPECT_FALSE(load.settings.Flag(SettingKey::OnNewSearchClear));
+    EXPECT_TRUE(load.settings.Flag(SettingKey::OnNewSearchAppend));
+    EXPECT_FALSE(load.settings.Flag(SettingKey::OnNewSearchAsk));
 }
 
 TEST(ReadSettingsText, AValueThatDoesNotConvertStopsTheLoadThere) {
@@ -207,9 +209,9 @@ TEST(ReadSettingsText, TextOfAnotherShiftStopsAtTheFirstFlag) {
     for (char& byte : bytes)
         byte = static_cast<char>(byte + 1);
     const SettingsTextLoad load = ReadSettingsText(DecodeSettingsFile(bytes), kRecentCount);
-    EXPECT_EQ(load.stoppedAt, SettingKey::CheckBox4);
-    EXPECT_EQ(load.settings.Text(SettingKey::Edit10), "") << "no line of its key";
-    EXPECT_EQ(load.settings.Text(SettingKey::Edit18), "*.txt");
+    EXPECT_EQ(load.stoppedAt, SettingKey::UrlMustContainAll);
+    EXPECT_EQ(load.settings.Text(SettingKey::UrlMustContain), "") << "no line of its key";
+    EXPECT_EQ(load.settings.Text(SettingKey::FileMask), "*.txt");
 }
 
 TEST(SettingsFileForm, ShiftsEveryByteAndEndsWithOneLineBreak) {

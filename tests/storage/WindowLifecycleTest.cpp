@@ -18,7 +18,7 @@ using testing::TempFolder;
 using testing::WriteTestFile;
 
 // A window whose fields are plain members; it records the steps in the order they come.
-class FakeWindow : public LifecycleWindow {
+class FakeWindow : public SessionWindow {
   public:
     FakeWindow() { files.filters = {"abuse", ".mil", "", "facebook.com"}; }
 
@@ -64,7 +64,7 @@ class WindowLifecycle : public ::testing::Test {
 
 TEST_F(WindowLifecycle, FirstStartMakesTheFoldersAndKeepsTheDefaults) {
     FakeWindow window;
-    EXPECT_TRUE(RunStartup(folders, window, store).empty());
+    EXPECT_TRUE(OpenSession(folders, window, store).empty());
     EXPECT_EQ(window.steps,
               (std::vector<std::string>{"clip", "parts", "lists", "pages", "settings"}));
     EXPECT_TRUE(std::filesystem::is_directory(folders.autoSaveFolder));
@@ -79,54 +79,54 @@ TEST_F(WindowLifecycle, ProgramFolderFilesShowTheClipAndTheInternalPages) {
     WriteTestFile(folders.programFolder / "search.avi", "RIFF");
     WriteTestFile(folders.programFolder / "showalltabs.txt", "");
     FakeWindow window;
-    RunStartup(folders, window, store);
+    OpenSession(folders, window, store);
     EXPECT_EQ(window.clip, folders.programFolder / "search.avi");
     EXPECT_TRUE(window.internalPagesVisible) << "an empty marker counts";
 }
 
 TEST_F(WindowLifecycle, CloseThenStartRestoresListsSettingsAndPasswords) {
     FakeWindow closing;
-    RunStartup(folders, closing, store);
+    OpenSession(folders, closing, store);
     for (int i = 1; i <= 11; ++i)
         closing.files.recentAddresses.insert(closing.files.recentAddresses.begin(),
                                              "http://site" + std::to_string(i) + "/");
     closing.files.filters.siteExclusions = "example.com\nexample.net";
-    closing.settings.SetChoice(SettingKey::ComboBox4, 9);
-    closing.settings.SetNumber(SettingKey::SpinEdit1, 120);
-    closing.settings.SetText(SettingKey::Edit17, "site secret");
-    EXPECT_TRUE(RunClose(folders, closing, store).empty());
+    closing.settings.SetChoice(SettingKey::StartingUrl, 9);
+    closing.settings.SetNumber(SettingKey::TimeoutSeconds, 120);
+    closing.settings.SetText(SettingKey::SitePassword, "site secret");
+    EXPECT_TRUE(CloseSession(folders, closing, store).empty());
 
     FakeWindow opening;
-    EXPECT_TRUE(RunStartup(folders, opening, store).empty());
+    EXPECT_TRUE(OpenSession(folders, opening, store).empty());
     ASSERT_EQ(opening.files.recentAddresses.size(), 10u);
     EXPECT_EQ(opening.files.recentAddresses.front(), "http://site11/");
     EXPECT_EQ(opening.files.filters.siteExclusions, "example.com\r\nexample.net");
     EXPECT_EQ(opening.files.filters.userNameExclusions, "abuse") << "written though unchanged";
     // The tenth recent address is there to be picked.
-    EXPECT_EQ(opening.settings.Choice(SettingKey::ComboBox4), 9);
-    EXPECT_EQ(opening.settings.Number(SettingKey::SpinEdit1), 120);
-    EXPECT_EQ(opening.settings.Text(SettingKey::Edit17), "site secret");
+    EXPECT_EQ(opening.settings.Choice(SettingKey::StartingUrl), 9);
+    EXPECT_EQ(opening.settings.Number(SettingKey::TimeoutSeconds), 120);
+    EXPECT_EQ(opening.settings.Text(SettingKey::SitePassword), "site secret");
     EXPECT_EQ(ReadTestFile(folders.dataFolder / "optset.dat").find("site secret"),
               std::string::npos);
 }
 
 TEST_F(WindowLifecycle, UncheckedRecentAddressesAreForgottenAtEveryStart) {
     FakeWindow closing;
-    RunStartup(folders, closing, store);
+    OpenSession(folders, closing, store);
     closing.files.recentAddresses = {"http://old/"};
-    EXPECT_TRUE(RunClose(folders, closing, store).empty());
+    EXPECT_TRUE(CloseSession(folders, closing, store).empty());
     ASSERT_TRUE(std::filesystem::exists(folders.dataFolder / "recent.dat"));
 
     // The user unchecks the box: the close writes no recent addresses.
-    closing.settings.SetFlag(SettingKey::CheckBox8, false);
+    closing.settings.SetFlag(SettingKey::ShowRecentAddresses, false);
     closing.files.recentAddresses = {"http://new/"};
-    EXPECT_TRUE(RunClose(folders, closing, store).empty());
+    EXPECT_TRUE(CloseSession(folders, closing, store).empty());
     EXPECT_EQ(ReadTestFile(folders.dataFolder / "recent.dat"), "http://old/\r\n");
 
     // The load unchecks it again and deletes the file; the drop-down keeps what it read.
     FakeWindow opening;
-    EXPECT_TRUE(RunStartup(folders, opening, store).empty());
-    EXPECT_FALSE(opening.settings.Flag(SettingKey::CheckBox8));
+    EXPECT_TRUE(OpenSession(folders, opening, store).empty());
+    EXPECT_FALSE(opening.settings.Flag(SettingKey::ShowRecentAddresses));
     EXPECT_EQ(opening.files.recentAddresses, (std::vector<std::string>{"http://old/"}));
     EXPECT_FALSE(std::filesystem::exists(folders.dataFolder / "recent.dat"));
 }
@@ -134,15 +134,15 @@ TEST_F(WindowLifecycle, UncheckedRecentAddressesAreForgottenAtEveryStart) {
 TEST_F(WindowLifecycle, StoppedLoadLeavesTheRecentAddressesWhenTheBoxKeepsItsDefault) {
     std::filesystem::create_directories(folders.dataFolder);
     WriteTestFile(folders.dataFolder / "recent.dat", "http://kept/\r\n");
-    // A load stopped before CheckBox8 leaves it checked, so nothing is deleted.
+    // A load stopped before ShowRecentAddresses leaves it checked, so nothing is deleted.
     Settings saved;
-    saved.SetFlag(SettingKey::CheckBox8, false);
+    saved.SetFlag(SettingKey::ShowRecentAddresses, false);
     std::string text = FormatSettingsText(saved);
     text.replace(text.find("CheckBox1=0"), 11, "CheckBox1=x");
     WriteTestFile(folders.dataFolder / "optset.dat", EncodeSettingsFile(text));
     FakeWindow window;
-    RunStartup(folders, window, store);
-    EXPECT_TRUE(window.settings.Flag(SettingKey::CheckBox8));
+    OpenSession(folders, window, store);
+    EXPECT_TRUE(window.settings.Flag(SettingKey::ShowRecentAddresses));
     EXPECT_TRUE(std::filesystem::exists(folders.dataFolder / "recent.dat"));
 }
 
@@ -151,9 +151,9 @@ TEST_F(WindowLifecycle, FailuresAreReportedAndTheWindowStillOpensAndCloses) {
     std::filesystem::create_directories(folders.dataFolder.parent_path().parent_path());
     WriteTestFile(root.Path() / "data/Tolvane", "not a folder");
     FakeWindow window;
-    EXPECT_FALSE(RunStartup(folders, window, store).empty());
+    EXPECT_FALSE(OpenSession(folders, window, store).empty());
     EXPECT_EQ(window.steps.back(), "settings");
-    const StorageErrors errors = RunClose(folders, window, store);
+    const StorageErrors errors = CloseSession(folders, window, store);
     EXPECT_EQ(errors.size(), 6u) << "recent, four filters, settings";
 }
 

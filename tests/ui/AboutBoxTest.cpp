@@ -9,7 +9,7 @@
 
 #include "WindowHarness.h"
 #include "ui/LinkLabel.h"
-#include "ui/Unit4.h"
+#include "ui/dialogs/AboutDialog.h"
 
 namespace tolvane::testing {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 TEST(AboutBox, AboutLinkOpensItModallyAndCloseClosesIt) {
     WindowHarness harness;
     harness.Open();
-    auto& box = harness.Find<TForm4>("Form4");
+    auto& box = harness.Find<AboutDialog>("Form4");
     bool wasModal = false;
     bool wasVisible = false;
     QTimer::singleShot(0, [&] {
@@ -36,7 +36,7 @@ TEST(AboutBox, AboutLinkOpensItModallyAndCloseClosesIt) {
 TEST(AboutBox, PictureTextsAndCloseSitInTheirPlaces) {
     WindowHarness harness;
     harness.Open();
-    auto& box = harness.Find<TForm4>("Form4");
+    auto& box = harness.Find<AboutDialog>("Form4");
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     EXPECT_TRUE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(box.size(), QSize(333, 333));

@@ -16,7 +16,7 @@
 
 #include "WindowHarness.h"
 #include "ui/LinkLabel.h"
-#include "ui/Unit4.h"
+#include "ui/dialogs/AboutDialog.h"
 
 namespace tolvane::testing {
 namespace {
@@ -52,8 +52,8 @@ TEST(Accessibility, EachLinkOffersAPressThatDoesWhatItsClickDoes) {
         std::function<bool()> done;
     };
     QLineEdit& keyword = harness.Find<QLineEdit>("Edit1");
-    QPlainTextEdit& files = harness.Find<QPlainTextEdit>("Memo10");
-    auto& aboutBox = harness.Find<TForm4>("Form4");
+    QPlainTextEdit& files = harness.Find<QPlainTextEdit>("fileList");
+    auto& aboutBox = harness.Find<AboutDialog>("Form4");
     bool aboutShown = false;
     // The box is modal: it is seen and closed from inside its own event loop.
     QTimer closer;
@@ -116,7 +116,7 @@ QString CaptionBeside(QWidget& field, QWidget& page, QWidget** captionWidget) {
 TEST(Accessibility, EveryDropDownAndNumberFieldIsNamedByTheCaptionBesideIt) {
     WindowHarness harness;
     harness.ShowAllTabs();
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     int fields = 0;
     for (int page = 0; page < window.Pages().count(); ++page) {
         window.Pages().setCurrentIndex(page);

@@ -10,7 +10,7 @@
 
 #include "WindowHarness.h"
 #include "ui/HelpWindow.h"
-#include "ui/Unit2.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 
 namespace tolvane::testing {
 namespace {
@@ -72,7 +72,7 @@ TEST(ContextHelp, MainHelpShowsTheTopicOfTheActivePage) {
 
 TEST(ContextHelp, GeneratorHelpShowsItsTopicWhateverPageTheWindowShows) {
     HelpFixture fixture;
-    auto& generator = fixture.harness.Find<TForm2>("Form2");
+    auto& generator = fixture.harness.Find<LinkGeneratorDialog>("Form2");
     fixture.harness.ShowPage(kOptionsPage);
     QString shown;
     QString followed;

@@ -23,7 +23,7 @@ TEST(WindowDataFiles, FilterListsAndStartedAddressesComeBackAtTheNextStart) {
     WindowHarness harness;
     harness.Open();
     // A first start shows the built-in lists and no recent address.
-    auto& domains = harness.Find<QPlainTextEdit>("Memo3");
+    auto& domains = harness.Find<QPlainTextEdit>("domainExclusions");
     EXPECT_EQ(domains.toPlainText(), ".mil\n.gov\n.edu");
     EXPECT_EQ(harness.StartingUrl().count(), 0);
 
@@ -39,7 +39,8 @@ TEST(WindowDataFiles, FilterListsAndStartedAddressesComeBackAtTheNextStart) {
 
     harness.window.reset();
     harness.Open();
-    EXPECT_EQ(harness.Find<QPlainTextEdit>("Memo3").toPlainText(), ".mil\n.gov\n.edu\nexample.net");
+    EXPECT_EQ(harness.Find<QPlainTextEdit>("domainExclusions").toPlainText(),
+              ".mil\n.gov\n.edu\nexample.net");
     ASSERT_EQ(harness.StartingUrl().count(), 1);
     EXPECT_EQ(harness.StartingUrl().itemText(0), address);
     EXPECT_EQ(harness.StartingUrl().currentText(), "");

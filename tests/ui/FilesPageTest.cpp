@@ -41,7 +41,7 @@ struct FilesWindow {
         harness.Open();
         harness.ShowPage(kFilesPage);
     }
-    QPlainTextEdit& FileList() const { return harness.Find<QPlainTextEdit>("Memo10"); }
+    QPlainTextEdit& FileList() const { return harness.Find<QPlainTextEdit>("fileList"); }
     QLineEdit& Location() const { return harness.Find<QLineEdit>("Edit9"); }
     QPushButton& FolderAddFiles() const {
         return harness.Find<QPushButton>("AddFolderFilesButton");

@@ -10,7 +10,7 @@
 
 #include "WindowHarness.h"
 #include "sources/LinkGenerator.h"
-#include "ui/Unit2.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 
 namespace tolvane::testing {
 namespace {
@@ -25,7 +25,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 // The window with its link generator shown, without the modal loop the list page's button
 // runs, so that a test drives the dialog directly.
 struct GeneratorFixture {
-    GeneratorFixture() : generator(harness.Find<TForm2>("Form2")) { generator.show(); }
+    GeneratorFixture() : generator(harness.Find<LinkGeneratorDialog>("Form2")) { generator.show(); }
     ~GeneratorFixture() { generator.hide(); }
 
     void Set(const QString& linkTemplate, int start, int step, int count) {
@@ -37,8 +37,8 @@ struct GeneratorFixture {
     QStringList Lines() const { return generator.output->toPlainText().split(QLatin1Char('\n')); }
 
     WindowHarness harness;
-    Tform1& window = harness.Open();
-    TForm2& generator;
+    MainWindow& window = harness.Open();
+    LinkGeneratorDialog& generator;
 };
 
 // Types into a number field as the user would, replacing its text.
@@ -52,7 +52,7 @@ TEST(LinkGeneratorDialog, ListPageButtonOpensItModallyAndItKeepsItsFields) {
     WindowHarness harness;
     harness.Open();
     harness.ShowPage(kListPage);
-    auto& generator = harness.Find<TForm2>("Form2");
+    auto& generator = harness.Find<LinkGeneratorDialog>("Form2");
     auto& open = harness.Find<QPushButton>("LinkGeneratorButton");
     EXPECT_EQ(generator.windowTitle(), QStringLiteral("Schematic link generator"));
     // The defaults, before the first opening.
@@ -93,7 +93,7 @@ TEST(LinkGeneratorDialog, ListPageButtonOpensItModallyAndItKeepsItsFields) {
 
 TEST(LinkGeneratorDialog, FieldsAreNamedByTheirCaptions) {
     GeneratorFixture fixture;
-    const TForm2& generator = fixture.generator;
+    const LinkGeneratorDialog& generator = fixture.generator;
     EXPECT_EQ(generator.linkTemplate->accessibleName(),
               QStringLiteral("Link template (paste here actual link from site you wish to "
                              "generate links for)"));
@@ -189,7 +189,7 @@ TEST(LinkGeneratorDialog, SaveWritesTheOutputThroughTheListsTextSaveDialog) {
     EXPECT_EQ(ReadAll(file), "http://s.example/?p=1\r\nhttp://s.example/?p=2\r\ntyped line\r\n");
     // The same dialog as the list page's "Save to file".
     fixture.harness.ShowPage(kListPage);
-    fixture.harness.Find<QPlainTextEdit>("Memo1").setPlainText(QStringLiteral("http://a/"));
+    fixture.harness.Find<QPlainTextEdit>("addressList").setPlainText(QStringLiteral("http://a/"));
     fixture.harness.dialogs.fileName.clear();
     fixture.harness.Click(fixture.harness.Find<QPushButton>("SaveListButton"));
     ASSERT_EQ(fixture.harness.dialogs.filters.size(), 3u);

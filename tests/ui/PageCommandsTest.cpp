@@ -25,7 +25,7 @@ TEST(AddressListFile, SavedListLoadsBackAndAFileWithoutLinksKeepsTheList) {
     WindowHarness harness;
     harness.Open();
     harness.ShowPage(kListPage);
-    auto& list = harness.Find<QPlainTextEdit>("Memo1");
+    auto& list = harness.Find<QPlainTextEdit>("addressList");
     auto& save = harness.Find<QPushButton>("SaveListButton");
     auto& load = harness.Find<QPushButton>("LoadListButton");
     TempFolder folder;
@@ -115,7 +115,7 @@ TEST(EngineLogo, FollowsTheChosenEngineAndStaysCentredInItsPanel) {
 
     for (const QSize growth : {QSize(101, 37), QSize(0, 0), QSize(256, 3)}) {
         SCOPED_TRACE(growth.width());
-        harness.window->resize(QSize(Tform1::kWidth, Tform1::kHeight) + growth);
+        harness.window->resize(QSize(MainWindow::kWidth, MainWindow::kHeight) + growth);
         QTest::qWait(20);
         ExpectLogoCentred(harness);
     }

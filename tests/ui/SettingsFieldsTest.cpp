@@ -90,7 +90,7 @@ FieldValue ChangeField(const SettingDefinition& row, QWidget& field) {
             // Of the "On new search" buttons, the middle one is picked.
             const bool checked = row.radioGroup == RadioGroup::None
                                      ? row.defaultNumber == 0
-                                     : row.id == SettingKey::RadioButton2;
+                                     : row.id == SettingKey::OnNewSearchAppend;
             if (button.isChecked() != checked) button.click();
             return checked;
         }
@@ -136,7 +136,7 @@ TEST(SettingFields, EveryValueWrittenAtCloseIsShownAgainAtTheNextStart) {
     // Reading back before the close shows the changes took.
     for (std::size_t i = 0; i < kSettingsTable.size(); ++i) {
         const SettingDefinition& row = kSettingsTable[i];
-        if (row.id == SettingKey::ComboBox4) continue;  // still shows the typed text
+        if (row.id == SettingKey::StartingUrl) continue;  // still shows the typed text
         EXPECT_EQ(ReadField(FieldOf(harness, row)), expected[i]) << row.key << " before close";
     }
 
@@ -159,9 +159,10 @@ TEST(SettingFields, WithoutASettingsFileEveryFieldKeepsItsDefaultAndThePasswords
     harness.Open();
     EXPECT_EQ(harness.Find<QLineEdit>("Edit17").text(), "kept in the store");
     EXPECT_EQ(harness.Find<QLineEdit>("Edit15").text(), "");
-    EXPECT_EQ(harness.window->CurrentSettings().Text(SettingKey::Edit17), "kept in the store");
+    EXPECT_EQ(harness.window->CurrentSettings().Text(SettingKey::SitePassword),
+              "kept in the store");
     Settings defaults;
-    defaults.SetText(SettingKey::Edit17, "kept in the store");
+    defaults.SetText(SettingKey::SitePassword, "kept in the store");
     EXPECT_EQ(harness.window->CurrentSettings(), defaults);
 }
 

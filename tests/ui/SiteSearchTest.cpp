@@ -23,7 +23,7 @@ TEST(SiteSearch, AWholeFixtureSiteShowsItsRowsAndTheFinishNoticeOnce) {
     int rowsAtNotice = -1;
     QString emailsAtNotice;
     harness.dialogs.onInformation = [&] {
-        rowsAtNotice = harness.Find<QTableView>("ListView1").model()->rowCount();
+        rowsAtNotice = harness.Find<QTableView>("results").model()->rowCount();
         emailsAtNotice = harness.Panel(1).text();
     };
     QTest::keyClicks(harness.StartingUrl().lineEdit(), root);
@@ -39,7 +39,7 @@ TEST(SiteSearch, AWholeFixtureSiteShowsItsRowsAndTheFinishNoticeOnce) {
     EXPECT_EQ(harness.dialogs.informations[0].second, "Searching for E-mails has been finished!");
     EXPECT_TRUE(harness.dialogs.warnings.empty());
 
-    QAbstractItemModel& rows = *harness.Find<QTableView>("ListView1").model();
+    QAbstractItemModel& rows = *harness.Find<QTableView>("results").model();
     std::set<QString> emails;
     for (int row = 0; row < rows.rowCount(); ++row)
         emails.insert(rows.data(rows.index(row, 0)).toString());

@@ -20,7 +20,7 @@
 #include "net/QtTimerFactory.h"
 #include "storage/MemoryCredentialStore.h"
 #include "storage/TempFolder.h"
-#include "ui/HttpDmo1.h"
+#include "ui/MainWindow.h"
 
 namespace tolvane::testing {
 
@@ -38,8 +38,8 @@ class WindowHarness {
 
     void ShowAllTabs() { std::ofstream(folders.programFolder / "showalltabs.txt"); }
 
-    Tform1& Open() {
-        window = std::make_unique<Tform1>(
+    MainWindow& Open() {
+        window = std::make_unique<MainWindow>(
             WindowServices{folders, credentials, dialogs, clients_, timers_, clock_});
         window->Startup();
         window->show();
@@ -50,7 +50,7 @@ class WindowHarness {
     // Asks the window to close as its close box would; true when it closed.
     bool Close() { return window->close(); }
 
-    Tform1& Reopen() {
+    MainWindow& Reopen() {
         Close();
         window.reset();
         return Open();
@@ -79,7 +79,7 @@ class WindowHarness {
     DataFolders folders;
     MemoryCredentialStore credentials;
     FakeDialogs dialogs;
-    std::unique_ptr<Tform1> window;
+    std::unique_ptr<MainWindow> window;
 
   private:
     TempFolder root_;

@@ -17,7 +17,7 @@
 namespace tolvane::testing {
 namespace {
 
-QStringList TabCaptions(Tform1& window) {
+QStringList TabCaptions(MainWindow& window) {
     QStringList captions;
     for (int i = 0; i < window.Pages().count(); ++i)
         captions << window.Pages().tabText(i);
@@ -26,7 +26,7 @@ QStringList TabCaptions(Tform1& window) {
 
 TEST(MainWindow, OpensTitledAtItsSizeWhichIsAlsoItsSmallest) {
     WindowHarness harness;
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     EXPECT_EQ(window.windowTitle(), "Tolvane E-mail finder");
     EXPECT_EQ(window.size(), QSize(723, 591));
     EXPECT_EQ(window.minimumSize(), QSize(723, 591));
@@ -54,7 +54,7 @@ TEST(MainWindow, ShowsSixTabsWithoutTheMarkerFileAndEightWithIt) {
 // scroll arrows hiding one.
 TEST(MainWindow, SixTabsFitTheSmallestWindowBesideTheAboutLink) {
     WindowHarness harness;
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     const QTabBar* bar = window.Pages().tabBar();
     ASSERT_EQ(bar->count(), 6);
     EXPECT_LE(bar->tabRect(5).right(), bar->width());
@@ -70,7 +70,7 @@ TEST(MainWindow, SixTabsFitTheSmallestWindowBesideTheAboutLink) {
 // hides a field.
 TEST(MainWindow, EveryPageFitsTheSmallestWindowWithoutScrolling) {
     WindowHarness harness;
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     for (int i = 0; i < window.Pages().count(); ++i) {
         window.Pages().setCurrentIndex(i);
         QTest::qWait(20);
@@ -104,7 +104,7 @@ bool ShowsItsTextWholeOrFromItsStart(const QComboBox& combo) {
 
 TEST(MainWindow, DropDownsShowTheirTextWholeAtTheDefaultSizeAndWidenWithTheWindow) {
     WindowHarness harness;
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     struct Case {
         WindowPage page;
         QString key;
@@ -118,7 +118,7 @@ TEST(MainWindow, DropDownsShowTheirTextWholeAtTheDefaultSizeAndWidenWithTheWindo
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.key.toStdString());
-        window.resize(Tform1::kWidth, Tform1::kHeight);
+        window.resize(MainWindow::kWidth, MainWindow::kHeight);
         harness.ShowPage(static_cast<int>(test.page));
         auto& combo = harness.Find<QComboBox>(test.key);
         ASSERT_TRUE(QTest::qWaitFor([&] { return combo.isVisible(); }, 2000));
@@ -127,14 +127,14 @@ TEST(MainWindow, DropDownsShowTheirTextWholeAtTheDefaultSizeAndWidenWithTheWindo
             << combo.currentText().toStdString() << " in " << combo.width();
         if (!test.widens) continue;
         const int narrow = combo.width();
-        window.resize(Tform1::kWidth + 200, Tform1::kHeight);
+        window.resize(MainWindow::kWidth + 200, MainWindow::kHeight);
         EXPECT_TRUE(QTest::qWaitFor([&] { return combo.width() > narrow; }, 2000));
     }
 }
 
 TEST(MainWindow, StatusPanelZeroIs300WideAndTakesWhatTheWindowGains) {
     WindowHarness harness;
-    Tform1& window = harness.Open();
+    MainWindow& window = harness.Open();
     EXPECT_EQ(harness.Panel(0).width(), 300);
     EXPECT_EQ(harness.Panel(1).width(), 100);
     window.resize(window.width() + 100, window.height());

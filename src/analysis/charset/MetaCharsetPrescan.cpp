@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/Ascii.h"
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 namespace tolvane {
 

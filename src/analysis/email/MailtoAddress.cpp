@@ -1,6 +1,6 @@
 #include "analysis/email/MailtoAddress.h"
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/email/EmailPattern.h"
 
 namespace tolvane {

@@ -1,6 +1,6 @@
 #include "analysis/html/PageReader.h"
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 namespace tolvane::html {
 

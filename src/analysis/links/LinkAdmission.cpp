@@ -1,6 +1,6 @@
 #include "analysis/links/LinkAdmission.h"
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/links/LinkResolver.h"
 #include "analysis/links/UrlParts.h"
 

@@ -1,6 +1,6 @@
 #include "analysis/links/UrlParts.h"
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 namespace tolvane {
 

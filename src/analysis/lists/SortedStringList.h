@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/lists/FoldedStringIndex.h"
 
 namespace tolvane {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 namespace tolvane {
 

@@ -30,7 +30,7 @@ DiagnosticsPage::DiagnosticsPage(QWidget* parent) : QWidget(parent) {
     encoded->setAccessibleName(QStringLiteral("Encoded text"));
     decoded = new QLineEdit(QStringLiteral("Edit6"), this);
     decoded->setAccessibleName(QStringLiteral("Decoded text"));
-    decode = MakeButton(QStringLiteral("Button4"), this);
+    decode = MakeButton(QStringLiteral("decode"), this);
     strip->addWidget(encoded);
     strip->addWidget(decoded);
     strip->addWidget(decode);
@@ -38,10 +38,11 @@ DiagnosticsPage::DiagnosticsPage(QWidget* parent) : QWidget(parent) {
 
     auto* middle = new QHBoxLayout;
     auto* labels = new QVBoxLayout;
-    rowCount = MakeNamedLabel(QStringLiteral("Label3"), QStringLiteral("Label3"), this);
+    rowCount = MakeNamedLabel(QStringLiteral("rowCount"), QStringLiteral("Label3"), this);
     threads = MakeNamedLabel(QStringLiteral("Threads"), QStringLiteral("Threads:"), this);
-    clientState = MakeNamedLabel(QStringLiteral("Label6"), QStringLiteral("Label6"), this);
-    threadActivity = MakeNamedLabel(QStringLiteral("Label7"), QStringLiteral("Label7"), this);
+    clientState = MakeNamedLabel(QStringLiteral("clientState"), QStringLiteral("Label6"), this);
+    threadActivity =
+        MakeNamedLabel(QStringLiteral("threadActivity"), QStringLiteral("Label7"), this);
     for (QLabel* label : {rowCount, threads, clientState, threadActivity})
         labels->addWidget(label);
     auto* icon = new QLabel(this);
@@ -54,11 +55,12 @@ DiagnosticsPage::DiagnosticsPage(QWidget* parent) : QWidget(parent) {
     labels->addStretch();
     middle->addLayout(labels);
 
-    QPlainTextEdit* unused = MakeMemo(QStringLiteral("Memo4"), QStringLiteral("Memo4"), this);
+    QPlainTextEdit* unused = MakeMemo(QStringLiteral("notes"), QStringLiteral("Memo4"), this);
     unused->setPlainText(QStringLiteral("Memo4"));
-    binaryExtensions =
-        MakeMemo(QStringLiteral("Memo5"), QStringLiteral("Extensions not followed"), this);
-    topLevelLabels = MakeMemo(QStringLiteral("Memo11"), QStringLiteral("Top-level labels"), this);
+    binaryExtensions = MakeMemo(QStringLiteral("binaryExtensions"),
+                                QStringLiteral("Extensions not followed"), this);
+    topLevelLabels =
+        MakeMemo(QStringLiteral("topLevelLabels"), QStringLiteral("Top-level labels"), this);
     for (QPlainTextEdit* memo : {unused, binaryExtensions, topLevelLabels})
         middle->addWidget(memo, 1);
     page->addLayout(middle, 1);

@@ -11,7 +11,8 @@ namespace tolvane {
 
 // The first internal page: what the engine is doing, the built-in lists, and a few tools for
 // the developer. Shown only while the program folder holds "showalltabs.txt".
-class DiagnosticsPage : public QWidget {
+class DiagnosticsPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit DiagnosticsPage(QWidget* parent);
 

@@ -11,7 +11,8 @@ namespace tolvane {
 class LinkLabel;
 
 // "Search in files": the list of local files and the ways to fill it.
-class FilesPage : public QWidget {
+class FilesPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit FilesPage(QWidget* parent);
 

@@ -22,8 +22,8 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     QGroupBox* words = MakeGroup(QStringLiteral("Search for E-mails on pages"), this);
     auto* wordsGrid = new QGridLayout(words);
     int row = 0;
-    for (SettingKey key : {SettingKey::Edit1, SettingKey::Edit2, SettingKey::Edit5,
-                           SettingKey::Edit3, SettingKey::Edit8}) {
+    for (SettingKey key : {SettingKey::AllWords, SettingKey::ExactPhrase, SettingKey::AnyWords,
+                           SettingKey::WithoutWords, SettingKey::ResultsFromSite}) {
         AddCaptionedField(*wordsGrid, row++, key, words);
     }
     // The site field's label goes on with an example.
@@ -36,9 +36,9 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
     QGroupBox* engines = MakeGroup(QStringLiteral("Search engines"), this);
     auto* enginesGrid = new QGridLayout(engines);
     engine = static_cast<QComboBox*>(
-        MakeSettingField(SettingKey::ComboBox6, engines, QStringLiteral("Search engines")));
+        MakeSettingField(SettingKey::EngineChoice, engines, QStringLiteral("Search engines")));
     enginesGrid->addWidget(engine, 0, 0, 1, 2);
-    AddCaptionedField(*enginesGrid, 1, SettingKey::ComboBox8, engines);
+    AddCaptionedField(*enginesGrid, 1, SettingKey::ResultPageCount, engines);
     // Both as narrow as their longest item (nine letters, four digits), so that the depth
     // beside them shows its item whole at the window's smallest width beside the logo.
     engine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -51,8 +51,8 @@ KeywordsPage::KeywordsPage(QWidget* parent) : QWidget(parent) {
 
     QGroupBox* limits = MakeGroup(QStringLiteral("Search limitations"), this);
     auto* limitsGrid = new QGridLayout(limits);
-    AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox7, limits);
-    limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox9, limits), 1, 0, 1, 2);
+    AddCaptionedField(*limitsGrid, 0, SettingKey::KeywordsDepth, limits);
+    limitsGrid->addWidget(MakeSettingField(SettingKey::KeywordsUseUrlFilter, limits), 1, 0, 1, 2);
     limitsGrid->setColumnStretch(1, 1);
     lower->addWidget(limits, 1);
     left->addLayout(lower);

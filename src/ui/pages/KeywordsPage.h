@@ -11,7 +11,8 @@ class LinkLabel;
 
 // "Search using keywords": the five keyword fields, the search engine and its logo, the number
 // of result pages and the depth.
-class KeywordsPage : public QWidget {
+class KeywordsPage final : public QWidget {
+    Q_OBJECT
   public:
     static constexpr int kLogoWidth = 237;
     static constexpr int kLogoHeight = 82;
@@ -22,7 +23,7 @@ class KeywordsPage : public QWidget {
     // half rounded down.
     void CentreLogo();
 
-    QComboBox* engine = nullptr;  // ComboBox6
+    QComboBox* engine = nullptr;  // EngineChoice
     LinkLabel* clearAll = nullptr;
     QWidget* logoPanel = nullptr;
     QLabel* logo = nullptr;

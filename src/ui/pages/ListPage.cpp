@@ -16,7 +16,7 @@ namespace tolvane {
 ListPage::ListPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     const QString caption = QStringLiteral("List of addresses to search for E-mails:");
-    addressList = MakeMemo(QStringLiteral("Memo1"), caption, this);
+    addressList = MakeMemo(QStringLiteral("addressList"), caption, this);
     auto* label = new QLabel(caption, this);
     label->setBuddy(addressList);
     page->addWidget(label);
@@ -28,8 +28,8 @@ ListPage::ListPage(QWidget* parent) : QWidget(parent) {
     auto* groups = new QHBoxLayout;
     QGroupBox* limits = MakeGroup(QStringLiteral("Search limitations"), this);
     auto* limitsGrid = new QGridLayout(limits);
-    AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox3, limits);
-    limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox10, limits), 1, 0, 1, 2);
+    AddCaptionedField(*limitsGrid, 0, SettingKey::ListDepth, limits);
+    limitsGrid->addWidget(MakeSettingField(SettingKey::ListUseUrlFilter, limits), 1, 0, 1, 2);
     limitsGrid->setColumnStretch(1, 1);
     groups->addWidget(limits, 1);
 

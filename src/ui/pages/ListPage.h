@@ -8,7 +8,8 @@ class QPushButton;
 namespace tolvane {
 
 // "Search in list": the address list, its depth and the buttons that fill or save it.
-class ListPage : public QWidget {
+class ListPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit ListPage(QWidget* parent);
 

@@ -32,44 +32,45 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     // Three lists side by side under their long captions: close columns keep the page within
     // the window's smallest width.
     emailsGrid->setHorizontalSpacing(2);
-    userNameExclusions =
-        AddFlaggedList(*emailsGrid, 0, SettingKey::CheckBox2, QStringLiteral("Memo2"), emails);
-    domainExclusions =
-        AddFlaggedList(*emailsGrid, 1, SettingKey::CheckBox3, QStringLiteral("Memo3"), emails);
-    domainInclusions =
-        AddFlaggedList(*emailsGrid, 2, SettingKey::CheckBox15, QStringLiteral("Memo12"), emails);
+    userNameExclusions = AddFlaggedList(*emailsGrid, 0, SettingKey::ExcludeUserNames,
+                                        QStringLiteral("userNameExclusions"), emails);
+    domainExclusions = AddFlaggedList(*emailsGrid, 1, SettingKey::ExcludeDomains,
+                                      QStringLiteral("domainExclusions"), emails);
+    domainInclusions = AddFlaggedList(*emailsGrid, 2, SettingKey::RequireDomains,
+                                      QStringLiteral("domainInclusions"), emails);
     page->addWidget(emails, 1);
 
     auto* middle = new QHBoxLayout;
     QGroupBox* content = MakeGroup(QStringLiteral("Page content filter"), this);
     auto* contentGrid = new QGridLayout(content);
-    contentGrid->addWidget(MakeSettingField(SettingKey::CheckBox16, content), 0, 0, 1, 2);
+    contentGrid->addWidget(MakeSettingField(SettingKey::ContentFilterOn, content), 0, 0, 1, 2);
     contentGrid->addWidget(
         MakeNote(QStringLiteral("(not applied for \"Search using keywords\" method)"), content), 1,
         0, 1, 2);
-    AddCaptionedField(*contentGrid, 2, SettingKey::Edit19, content);
-    AddCaptionedField(*contentGrid, 3, SettingKey::Edit20, content);
-    AddCaptionedField(*contentGrid, 4, SettingKey::Edit21, content);
+    AddCaptionedField(*contentGrid, 2, SettingKey::ContentAllWords, content);
+    AddCaptionedField(*contentGrid, 3, SettingKey::ContentAnyWords, content);
+    AddCaptionedField(*contentGrid, 4, SettingKey::ContentExactPhrase, content);
     middle->addWidget(content, 1);
 
     QGroupBox* sites = MakeGroup(QStringLiteral("Site filter"), this);
     auto* sitesGrid = new QGridLayout(sites);
-    siteExclusions =
-        AddFlaggedList(*sitesGrid, 0, SettingKey::CheckBox11, QStringLiteral("Memo9"), sites);
+    siteExclusions = AddFlaggedList(*sitesGrid, 0, SettingKey::SiteFilterOn,
+                                    QStringLiteral("siteExclusions"), sites);
     middle->addWidget(sites);
 
     QGroupBox* onNewSearch = MakeGroup(QStringLiteral("On new search"), this);
     auto* choices = new QVBoxLayout(onNewSearch);
-    for (SettingKey key :
-         {SettingKey::RadioButton1, SettingKey::RadioButton2, SettingKey::RadioButton3}) {
+    for (SettingKey key : {SettingKey::OnNewSearchClear, SettingKey::OnNewSearchAppend,
+                           SettingKey::OnNewSearchAsk}) {
         choices->addWidget(MakeSettingField(key, onNewSearch));
     }
     middle->addWidget(onNewSearch);
     page->addLayout(middle);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addLayout(MakeFlagWithNumber(SettingKey::CheckBox1, SettingKey::SpinEdit3, this));
-    bottom->addWidget(MakeSettingField(SettingKey::CheckBox8, this));
+    bottom->addLayout(
+        MakeFlagWithNumber(SettingKey::LinkLengthLimitOn, SettingKey::LinkLengthLimit, this));
+    bottom->addWidget(MakeSettingField(SettingKey::ShowRecentAddresses, this));
     bottom->addStretch();
     page->addLayout(bottom);
 }

@@ -8,7 +8,8 @@ namespace tolvane {
 
 // "Options": the e-mail, page content and site filters, the choice for earlier results, the
 // link length limit and the recent addresses switch.
-class OptionsPage : public QWidget {
+class OptionsPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit OptionsPage(QWidget* parent);
 

@@ -24,7 +24,7 @@ enum class NoteColour { Black, Navy };
 QLabel* MakeNote(const QString& text, QWidget* parent, NoteColour colour = NoteColour::Black);
 
 // A multi-line field with a vertical scroll bar and no word wrap, named after its key
-// ("Memo1"), with the caption as its accessible name.
+// ("addressList"), with the caption as its accessible name.
 QPlainTextEdit* MakeMemo(const QString& key, const QString& caption, QWidget* parent);
 
 QPushButton* MakeButton(const QString& caption, QWidget* parent);

@@ -10,17 +10,20 @@ namespace tolvane {
 
 ProfilesPage::ProfilesPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QGridLayout(this);
-    profileText = MakeMemo(QStringLiteral("Memo6"), QStringLiteral("Engine profiles"), this);
+    profileText =
+        MakeMemo(QStringLiteral("engineProfiles"), QStringLiteral("Engine profiles"), this);
     profileText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    selectedProfile = MakeMemo(QStringLiteral("Memo7"), QStringLiteral("Selected profile"), this);
+    selectedProfile =
+        MakeMemo(QStringLiteral("selectedProfile"), QStringLiteral("Selected profile"), this);
     selectedProfile->setPlainText(QStringLiteral("Memo7"));
-    resultPages = MakeMemo(QStringLiteral("Memo8"), QStringLiteral("Result pages"), this);
+    resultPages = MakeMemo(QStringLiteral("resultPages"), QStringLiteral("Result pages"), this);
     resultPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     page->addWidget(profileText, 0, 0, 2, 1);
     page->addWidget(selectedProfile, 0, 1);
     page->addWidget(resultPages, 1, 1);
-    page->addWidget(MakeSettingField(SettingKey::Edit4, this, QStringLiteral("Keyword query")), 2,
-                    0, 1, 2);
+    page->addWidget(
+        MakeSettingField(SettingKey::KeywordQueryText, this, QStringLiteral("Keyword query")), 2, 0,
+        1, 2);
 }
 
 }  // namespace tolvane

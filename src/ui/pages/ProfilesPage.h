@@ -8,7 +8,8 @@ namespace tolvane {
 
 // The second internal page: the engine profile text, the chosen engine's profile, and what the
 // last keyword Start built.
-class ProfilesPage : public QWidget {
+class ProfilesPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit ProfilesPage(QWidget* parent);
 

@@ -16,18 +16,18 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QHBoxLayout(this);
     QGroupBox* connection = MakeGroup(QStringLiteral("Connection"), this);
     auto* connectionGrid = new QGridLayout(connection);
-    AddCaptionedField(*connectionGrid, 0, SettingKey::SpinEdit1, connection);
-    AddCaptionedField(*connectionGrid, 1, SettingKey::SpinEdit2, connection);
-    AddCaptionedField(*connectionGrid, 2, SettingKey::ComboBox1, connection);
-    connectionGrid->addWidget(MakeSettingField(SettingKey::CheckBox6, connection), 3, 0);
+    AddCaptionedField(*connectionGrid, 0, SettingKey::TimeoutSeconds, connection);
+    AddCaptionedField(*connectionGrid, 1, SettingKey::MaxThreads, connection);
+    AddCaptionedField(*connectionGrid, 2, SettingKey::BrowserIdentity, connection);
+    connectionGrid->addWidget(MakeSettingField(SettingKey::UseProxy, connection), 3, 0);
     connectionGrid->addWidget(MakeNote(QStringLiteral("To connect to Internet via proxy server."
                                                       "Leave unchecked to connect directly to "
                                                       "Internet"),
                                        connection),
                               3, 1);
     int row = 4;
-    for (SettingKey key :
-         {SettingKey::Edit12, SettingKey::Edit13, SettingKey::Edit14, SettingKey::Edit15}) {
+    for (SettingKey key : {SettingKey::ProxyHost, SettingKey::ProxyPort, SettingKey::ProxyUsername,
+                           SettingKey::ProxyPassword}) {
         AddCaptionedField(*connectionGrid, row++, key, connection);
     }
     page->addWidget(connection, 1);
@@ -39,8 +39,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
         MakeNote(QStringLiteral("To connect to sites which requires username and password"),
                  authentication),
         0, 0, 1, 2);
-    AddCaptionedField(*authenticationGrid, 1, SettingKey::Edit16, authentication);
-    AddCaptionedField(*authenticationGrid, 2, SettingKey::Edit17, authentication);
+    AddCaptionedField(*authenticationGrid, 1, SettingKey::SiteUsername, authentication);
+    AddCaptionedField(*authenticationGrid, 2, SettingKey::SitePassword, authentication);
     authenticationGrid->addWidget(
         MakeNote(QStringLiteral("To log in some sites you have to do it manually by entering "
                                 "username/password in site's log-in page.To do so launch "
@@ -54,7 +54,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     QGroupBox* autoSave = MakeGroup(QStringLiteral("Auto save"), this);
     auto* autoSaveLayout = new QVBoxLayout(autoSave);
     autoSaveLayout->addLayout(
-        MakeFlagWithNumber(SettingKey::CheckBox17, SettingKey::SpinEdit5, autoSave));
+        MakeFlagWithNumber(SettingKey::AutoSaveOn, SettingKey::AutoSaveMinutes, autoSave));
     openAutoSaveFolder = MakeButton(QStringLiteral("Open Auto save folder"), autoSave);
     openAutoSaveFolder->setObjectName(QStringLiteral("OpenAutoSaveFolderButton"));
     autoSaveLayout->addWidget(openAutoSaveFolder, 0, Qt::AlignLeft);

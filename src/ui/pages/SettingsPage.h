@@ -7,7 +7,8 @@ class QPushButton;
 namespace tolvane {
 
 // "Settings": connection, proxy, site credentials and auto-save.
-class SettingsPage : public QWidget {
+class SettingsPage final : public QWidget {
+    Q_OBJECT
   public:
     explicit SettingsPage(QWidget* parent);
 

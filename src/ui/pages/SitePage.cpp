@@ -14,17 +14,17 @@ namespace tolvane {
 SitePage::SitePage(QWidget* parent) : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     auto* urlLine = new QHBoxLayout;
-    startingUrl = static_cast<QComboBox*>(MakeSettingField(SettingKey::ComboBox4, this));
-    urlLine->addWidget(MakeCaptionLabel(SettingKey::ComboBox4, startingUrl, this));
+    startingUrl = static_cast<QComboBox*>(MakeSettingField(SettingKey::StartingUrl, this));
+    urlLine->addWidget(MakeCaptionLabel(SettingKey::StartingUrl, startingUrl, this));
     urlLine->addWidget(startingUrl, 1);
     page->addLayout(urlLine);
 
     auto* groups = new QVBoxLayout;
     QGroupBox* limits = MakeGroup(QStringLiteral("Search limitations"), this);
     auto* limitsGrid = new QGridLayout(limits);
-    AddCaptionedField(*limitsGrid, 0, SettingKey::ComboBox2, limits);
-    limitsGrid->addWidget(MakeSettingField(SettingKey::CheckBox7, limits), 0, 2);
-    AddCaptionedField(*limitsGrid, 1, SettingKey::ComboBox5, limits);
+    AddCaptionedField(*limitsGrid, 0, SettingKey::SiteDepth, limits);
+    limitsGrid->addWidget(MakeSettingField(SettingKey::ProcessExternalLinks, limits), 0, 2);
+    AddCaptionedField(*limitsGrid, 1, SettingKey::ExternalDepth, limits);
     limitsGrid->setColumnStretch(1, 1);
     groups->addWidget(limits);
 
@@ -35,10 +35,10 @@ SitePage::SitePage(QWidget* parent) : QWidget(parent) {
                                                   "or coma."),
                                    filter),
                           0, 0, 1, 3);
-    AddCaptionedField(*filterGrid, 1, SettingKey::Edit10, filter);
-    filterGrid->addWidget(MakeSettingField(SettingKey::CheckBox4, filter), 1, 2);
-    AddCaptionedField(*filterGrid, 2, SettingKey::Edit11, filter);
-    filterGrid->addWidget(MakeSettingField(SettingKey::CheckBox5, filter), 2, 2);
+    AddCaptionedField(*filterGrid, 1, SettingKey::UrlMustContain, filter);
+    filterGrid->addWidget(MakeSettingField(SettingKey::UrlMustContainAll, filter), 1, 2);
+    AddCaptionedField(*filterGrid, 2, SettingKey::UrlMustNotContain, filter);
+    filterGrid->addWidget(MakeSettingField(SettingKey::UrlMustNotContainAll, filter), 2, 2);
     filterGrid->setColumnStretch(1, 1);
     groups->addWidget(filter);
     page->addLayout(groups);

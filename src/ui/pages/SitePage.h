@@ -7,11 +7,12 @@ class QComboBox;
 namespace tolvane {
 
 // "Search on site": the starting address, the depth limits and the URL filter.
-class SitePage : public QWidget {
+class SitePage final : public QWidget {
+    Q_OBJECT
   public:
     explicit SitePage(QWidget* parent);
 
-    QComboBox* startingUrl = nullptr;  // ComboBox4
+    QComboBox* startingUrl = nullptr;  // StartingUrl
 };
 
 }  // namespace tolvane

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 #include "analysis/links/UrlParts.h"
 
 namespace tolvane {

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "ui/Unit2.h"
 #include "ui/WindowHarness.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 
 namespace tolvane::testing {
 namespace {
@@ -45,9 +45,9 @@ void AddSampleRows(ResultList& results) {
 
 void FillFields(WindowHarness& harness) {
     harness.StartingUrl().setEditText(QStringLiteral("https://www.example.com/"));
-    harness.Find<QPlainTextEdit>("Memo1").setPlainText(
-        QStringLiteral("https://www.example.com/\nhttps://www.example.org/members/\n"
-                       "https://www.example.net/staff.html"));
+    harness.Find<QPlainTextEdit>("addressList")
+        .setPlainText(QStringLiteral("https://www.example.com/\nhttps://www.example.org/members/\n"
+                                     "https://www.example.net/staff.html"));
 }
 
 // Where the pictures go: whole for the user guide, two thirds as wide for the help topics,
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     // The engine name plates, as an installed program folder holds them.
     std::filesystem::copy(std::filesystem::path(TOLVANE_SOURCE_DIR) / "data" / "logos",
                           harness.folders.programFolder / "logos");
-    tolvane::Tform1& window = harness.Open();
+    tolvane::MainWindow& window = harness.Open();
     AddSampleRows(window.Results());
     FillFields(harness);
     bool saved = true;
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         saved = Save(window, folder, shot.name) && saved;
     }
     // The link generator as the help shows it: a short series made from its default template.
-    auto* generator = window.findChild<tolvane::TForm2*>();
+    auto* generator = window.findChild<tolvane::LinkGeneratorDialog*>();
     if (generator == nullptr) {
         std::fprintf(stderr, "the window has no link generator\n");
         return 1;

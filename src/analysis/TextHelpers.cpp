@@ -1,4 +1,4 @@
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 #include <algorithm>
 
@@ -50,23 +50,6 @@ std::string TextBefore(std::string_view delimiter, std::string_view text) {
     return std::string(at == std::string_view::npos ? text : text.substr(0, at));
 }
 
-std::string TextAfter(std::string_view delimiter, std::string_view text) {
-    std::size_t at = text.find(delimiter);
-    return at == std::string_view::npos ? std::string()
-                                        : std::string(text.substr(at + delimiter.size()));
-}
-
-std::string TextBeforeLast(std::string_view delimiter, std::string_view text) {
-    std::size_t at = text.rfind(delimiter);
-    return std::string(at == std::string_view::npos ? text : text.substr(0, at));
-}
-
-std::string TextAfterLast(std::string_view delimiter, std::string_view text) {
-    std::size_t at = text.rfind(delimiter);
-    return at == std::string_view::npos ? std::string()
-                                        : std::string(text.substr(at + delimiter.size()));
-}
-
 std::string CopyFrom(std::string_view text, std::size_t index) {
     if (index < 1) index = 1;
     if (index > text.size()) return {};
@@ -105,14 +88,6 @@ std::string ReplaceAll(std::string_view search, std::string_view replacement, st
 std::string ReplaceChar(char byte, char replacement, std::string_view text) {
     std::string result(text);
     std::replace(result.begin(), result.end(), byte, replacement);
-    return result;
-}
-
-std::string ReplaceCharsInSet(std::string_view text, const ByteSet& set, char replacement) {
-    std::string result(text);
-    for (char& c : result) {
-        if (set.Contains(static_cast<unsigned char>(c))) c = replacement;
-    }
     return result;
 }
 

@@ -1,4 +1,4 @@
-#include "results/AutoSave.h"
+#include "results/AutoSaveFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main window's parts and how they are laid out.
-#include "ui/HttpDmo1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -72,7 +72,7 @@ QWidget* HoldPage(QWidget* page) {
 
 }  // namespace
 
-Tform1::Tform1(WindowServices services, QWidget* parent)
+MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Tolvane E-mail finder"));
     setWindowIcon(WindowIcon());
@@ -106,16 +106,16 @@ Tform1::Tform1(WindowServices services, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-Tform1::~Tform1() {
+MainWindow::~MainWindow() {
     // The engine reports to the window until it is gone.
     engine_.reset();
     results_.SetRowListener({});
     results_.SetClearListener({});
 }
 
-void Tform1::BuildPages() {
+void MainWindow::BuildPages() {
     tabs_ = new QTabWidget;
-    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->setObjectName(QStringLiteral("pages"));
     tabs_->setFixedHeight(kTabHeight);
     // Narrow tabs, so that the captions fit beside the "About" link.
     tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
@@ -146,10 +146,10 @@ void Tform1::BuildPages() {
     tabs_->setCornerWidget(about_, Qt::TopRightCorner);
 }
 
-void Tform1::BuildButtonBar(QWidget* central) {
+void MainWindow::BuildButtonBar(QWidget* central) {
     auto* bar = new QHBoxLayout;
     busy_ = new BusyIndicator(central);
-    busy_->setObjectName(QStringLiteral("Animate1"));
+    busy_->setObjectName(QStringLiteral("busyIndicator"));
     bar->addWidget(busy_);
     start_ = new QPushButton(StartGlyph(), QStringLiteral("Start"), central);
     start_->setObjectName(QStringLiteral("StartButton"));
@@ -179,7 +179,7 @@ void Tform1::BuildButtonBar(QWidget* central) {
     }
 }
 
-void Tform1::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
     QStatusBar* status = statusBar();
     status->setSizeGripEnabled(false);
     for (std::size_t i = 0; i < panels_.size(); ++i) {
@@ -200,7 +200,7 @@ void Tform1::BuildStatusBar() {
     statusPanels_ = new StatusPanels(panels_, this);
 }
 
-QWidget* Tform1::Page(WindowPage page) const {
+QWidget* MainWindow::Page(WindowPage page) const {
     const std::array<QWidget*, kWindowPageCount> pages{
         site_, keywords_, list_, files_, optionsPage_, settingsPage_, diagnostics_, profilesPage_};
     return pages[static_cast<std::size_t>(page)];

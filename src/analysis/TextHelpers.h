@@ -27,15 +27,11 @@ class ByteSet {
 std::size_t PosFrom(std::string_view substring, std::string_view text, std::ptrdiff_t start,
                     bool ignoreCase);
 std::string TextBefore(std::string_view delimiter, std::string_view text);
-std::string TextAfter(std::string_view delimiter, std::string_view text);
-std::string TextBeforeLast(std::string_view delimiter, std::string_view text);
-std::string TextAfterLast(std::string_view delimiter, std::string_view text);
 std::string CopyFrom(std::string_view text, std::size_t index);
 void SplitWords(std::string_view text, const ByteSet& separators, std::vector<std::string>& list);
 std::string ReplaceAll(std::string_view search, std::string_view replacement, std::string_view text,
                        bool ignoreCase);
 std::string ReplaceChar(char byte, char replacement, std::string_view text);
-std::string ReplaceCharsInSet(std::string_view text, const ByteSet& set, char replacement);
 std::string CompactSpaces(std::string_view text, bool upperCase);
 std::string UrlDecode(std::string_view text);
 unsigned HexValue(std::string_view text, std::size_t count);

@@ -15,11 +15,11 @@ class WindowDialogs;
 // "Schematic link generator": numbers a template address into a series of addresses, which the
 // user copies or saves and then puts into the address list. Made once with the main window and
 // reused, so the fields keep their contents between openings.
-class TForm2 : public QDialog {
+class LinkGeneratorDialog final : public QDialog {
     Q_OBJECT
   public:
     // `showHelp` is the window's context help, which sees that this dialog is showing.
-    TForm2(WindowDialogs& dialogs, std::function<void()> showHelp, QWidget* parent);
+    LinkGeneratorDialog(WindowDialogs& dialogs, std::function<void()> showHelp, QWidget* parent);
 
     // The buttons' commands.
     void Generate();

@@ -1,15 +1,15 @@
-#include "engine/AutoSaver.h"
+#include "engine/AutoSaveSchedule.h"
 
 namespace tolvane {
 
-void AutoSaver::Restart() {
+void AutoSaveSchedule::Restart() {
     failureNoticeShown_ = false;
     if (target_.clock != nullptr) tick_ = target_.clock->NowTicks();
 }
 
-void AutoSaver::Check() {
+void AutoSaveSchedule::Check() {
     if (target_.clock == nullptr) return;
-    const SettingsTabOptions& settings = view_.Options().settings;
+    const ConnectionOptions& settings = view_.Options().connection;
     const AutoSaveResult result =
         AutoSaveCheck(AutoSaveSettings{settings.autoSave, settings.autoSaveMinutes}, tick_,
                       results_, target_.folder, *target_.clock);

@@ -37,8 +37,8 @@ class SystemAutoSaveClock : public AutoSaveClock {
 
 // The auto-save options as the "Settings" page shows them now.
 struct AutoSaveSettings {
-    bool enabled = false;      // "Auto save results every" [CheckBox17]
-    int intervalMinutes = 10;  // "minutes" [SpinEdit5], 5..60
+    bool enabled = false;      // "Auto save results every" [AutoSaveOn]
+    int intervalMinutes = 10;  // "minutes" [AutoSaveMinutes], 5..60
 };
 
 // The auto-save folder's name inside the data folder.

@@ -9,12 +9,12 @@ namespace tolvane {
 
 // The About box: the About picture with the product name and version over it, and "Close".
 // A borderless black 333 x 333 window in the middle of the screen.
-class TForm4 : public QDialog {
+class AboutDialog final : public QDialog {
     Q_OBJECT
   public:
     static constexpr int kSide = 333;
 
-    explicit TForm4(QWidget* parent);
+    explicit AboutDialog(QWidget* parent);
 
     QLabel* picture = nullptr;
     QLabel* productName = nullptr;

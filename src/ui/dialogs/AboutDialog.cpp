@@ -1,4 +1,4 @@
-#include "ui/Unit4.h"
+#include "ui/dialogs/AboutDialog.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,7 +30,7 @@ QLabel* TextOverPicture(const QString& text, QPoint place, QWidget* parent) {
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(kSide, kSide);

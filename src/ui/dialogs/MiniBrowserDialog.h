@@ -21,13 +21,14 @@ class SilentWebPage;
 // included, with the page's host. Made once and reused, so the page shown and the log-in last
 // until the program ends; its profile is off the record, so its cookies live in memory only. It
 // first opens on an empty page, having fetched nothing, and waits for an address.
-class TForm3 : public QDialog, public MiniBrowser {
+class MiniBrowserDialog final : public QDialog, public MiniBrowser {
+    Q_OBJECT
   public:
     static constexpr int kWidth = 700;
     static constexpr int kHeight = 550;
 
-    explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit MiniBrowserDialog(QWidget* parent = nullptr);
+    ~MiniBrowserDialog() override;
 
     // MiniBrowser
     void Launch() override;

@@ -1,6 +1,6 @@
 // Auto-save during a search: the check before each page and each file is scanned, the
 // reference that Start sets, and a save that fails.
-#include "engine/AutoSaver.h"
+#include "engine/AutoSaveSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,14 @@ class SteppedAutoSaveClock : public AutoSaveClock {
     std::uint32_t now = 4'294'000'000u;  // close to the wrap of the tick
 };
 
-class AutoSaverTest : public ::testing::Test {
+class AutoSaveScheduleTest : public ::testing::Test {
   protected:
-    AutoSaverTest() {
+    AutoSaveScheduleTest() {
         view.options.site.startingUrl = "http://site.org/";
-        view.options.options.emailFilters = DefaultEmailFilters();
-        view.options.settings.maxThreads = 1;
-        view.options.settings.autoSave = true;
-        view.options.settings.autoSaveMinutes = 5;
+        view.options.filters.emailFilters = DefaultEmailFilters();
+        view.options.connection.maxThreads = 1;
+        view.options.connection.autoSave = true;
+        view.options.connection.autoSaveMinutes = 5;
         engine.SetAutoSaveTarget({folder.Path(), &autoSaveClock});
     }
 
@@ -60,7 +60,7 @@ class AutoSaverTest : public ::testing::Test {
     SearchEngine engine{view, results, network, timers, clock};
 };
 
-TEST_F(AutoSaverTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBeforeIt) {
+TEST_F(AutoSaveScheduleTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBeforeIt) {
     engine.StartSearch();
     EXPECT_EQ(engine.AutoSaveTick(), autoSaveClock.now) << "Start sets the reference";
     autoSaveClock.now += 4 * kMinute;
@@ -77,8 +77,8 @@ TEST_F(AutoSaverTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBeforeIt)
     EXPECT_EQ(results.RowCount(), 2u);
 }
 
-TEST_F(AutoSaverTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
-    view.options.settings.autoSave = false;
+TEST_F(AutoSaveScheduleTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
+    view.options.connection.autoSave = false;
     engine.StartSearch();
     autoSaveClock.now += 60 * kMinute;
     Serve("http://site.org/", "ann@site.org");
@@ -86,7 +86,7 @@ TEST_F(AutoSaverTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
 
     FakeView otherView;
     otherView.options = view.options;
-    otherView.options.settings.autoSave = true;
+    otherView.options.connection.autoSave = true;
     ResultList otherResults;
     FakeNetwork otherNetwork;
     SearchEngine withoutTarget{otherView, otherResults, otherNetwork, timers, clock};
@@ -97,7 +97,7 @@ TEST_F(AutoSaverTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-TEST_F(AutoSaverTest, AFailedSaveIsShownOnceAndTriedAgainAtTheNextScan) {
+TEST_F(AutoSaveScheduleTest, AFailedSaveIsShownOnceAndTriedAgainAtTheNextScan) {
     // A file stands where the auto-save folder should be.
     const std::filesystem::path blocked = folder.Path() / "autosave";
     testing::WriteTestFile(blocked, "not a folder");
@@ -119,7 +119,7 @@ TEST_F(AutoSaverTest, AFailedSaveIsShownOnceAndTriedAgainAtTheNextScan) {
     EXPECT_EQ(engine.AutoSaveTick(), autoSaveClock.now);
 }
 
-TEST_F(AutoSaverTest, EachFileOfAFileSearchIsCheckedBeforeItIsScanned) {
+TEST_F(AutoSaveScheduleTest, EachFileOfAFileSearchIsCheckedBeforeItIsScanned) {
     const std::filesystem::path first = folder.Path() / "first.txt";
     const std::filesystem::path second = folder.Path() / "second.txt";
     testing::WriteTestFile(first, "ann@site.org");

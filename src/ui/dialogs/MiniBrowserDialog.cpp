@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/dialogs/MiniBrowserDialog.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -50,7 +50,7 @@ bool IsEnterRelease(const QEvent& event) {
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+MiniBrowserDialog::MiniBrowserDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Mini browser"));
     // No storage name: an off-the-record profile, whose cookies end with the program.
     profile_ = new QWebEngineProfile(this);
@@ -68,7 +68,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TForm3::~TForm3() {
+MiniBrowserDialog::~MiniBrowserDialog() {
     // The page goes before its profile, and tells nobody of a load it ends on the way.
     disconnect(page_, nullptr, this, nullptr);
     listener_ = nullptr;
@@ -77,7 +77,7 @@ TForm3::~TForm3() {
     delete profile_;
 }
 
-void TForm3::BuildControls() {
+void MiniBrowserDialog::BuildControls() {
     auto* tabs = new QTabWidget(this);
     auto* login = new QWidget(tabs);
     auto* grid = new QGridLayout(login);
@@ -110,7 +110,7 @@ void TForm3::BuildControls() {
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-void TForm3::MirrorCookieStore() {
+void MiniBrowserDialog::MirrorCookieStore() {
     QWebEngineCookieStore* store = profile_->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this,
             [this](const QNetworkCookie& cookie) { cookies_.Add(ToBrowserCookie(cookie)); });
@@ -118,23 +118,23 @@ void TForm3::MirrorCookieStore() {
             [this](const QNetworkCookie& cookie) { cookies_.Remove(ToBrowserCookie(cookie)); });
 }
 
-void TForm3::Launch() {
+void MiniBrowserDialog::Launch() {
     exec();
 }
 
-void TForm3::SetCookieListener(CookieListener listener) {
+void MiniBrowserDialog::SetCookieListener(CookieListener listener) {
     listener_ = std::move(listener);
 }
 
-QWebEnginePage& TForm3::Page() const {
+QWebEnginePage& MiniBrowserDialog::Page() const {
     return *page_;
 }
 
-void TForm3::Navigate() {
+void MiniBrowserDialog::Navigate() {
     page_->load(QUrl::fromUserInput(address_->text().trimmed()));
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void MiniBrowserDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window restored by the desktop shows its page as it was.
     if (event->spontaneous()) return;
@@ -143,14 +143,14 @@ void TForm3::showEvent(QShowEvent* event) {
     address_->setFocus();
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool MiniBrowserDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == address_ && IsEnterRelease(*event)) Navigate();
     return QDialog::eventFilter(watched, event);
 }
 
 // A page of the top-level document has completed, whether it loaded or failed: the cookie a
 // request to it would carry (empty or not) replaces the captured one.
-void TForm3::CompletePage() {
+void MiniBrowserDialog::CompletePage() {
     const QUrl location = page_->url();
     const CookieRequest request{location.scheme().toStdString(), CookieHostOf(location),
                                 location.path(QUrl::FullyEncoded).toStdString()};

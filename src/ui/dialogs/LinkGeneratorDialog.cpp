@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/dialogs/LinkGeneratorDialog.h"
 
 #include <QClipboard>
 #include <QGridLayout>
@@ -41,7 +41,8 @@ QSpinBox* NumberField(const QString& key, const NumberFieldRange& range, QWidget
 
 }  // namespace
 
-TForm2::TForm2(WindowDialogs& dialogs, std::function<void()> showHelp, QWidget* parent)
+LinkGeneratorDialog::LinkGeneratorDialog(WindowDialogs& dialogs, std::function<void()> showHelp,
+                                         QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), showHelp_(std::move(showHelp)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Schematic link generator"));
@@ -79,7 +80,7 @@ TForm2::TForm2(WindowDialogs& dialogs, std::function<void()> showHelp, QWidget* 
     CentreOnScreen();
 }
 
-QWidget* TForm2::BuildParameters() {
+QWidget* LinkGeneratorDialog::BuildParameters() {
     QGroupBox* group = MakeGroup(QStringLiteral("Parameters"), nullptr);
     auto* form = new QVBoxLayout(group);
     form->addWidget(MakeNote(QStringLiteral("Some database driven sites often consists of series "
@@ -127,12 +128,12 @@ QWidget* TForm2::BuildParameters() {
     return group;
 }
 
-void TForm2::CentreOnScreen() {
+void LinkGeneratorDialog::CentreOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm2::Generate() {
+void LinkGeneratorDialog::Generate() {
     // A number typed but not yet taken by its field is taken now, brought into its range.
     for (QSpinBox* field : {start, step, count})
         field->interpretText();
@@ -148,13 +149,13 @@ void TForm2::Generate() {
     output->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TForm2::CopyLinks() {
+void LinkGeneratorDialog::CopyLinks() {
     QString text = output->toPlainText();
     if (text.isEmpty()) return;
     QGuiApplication::clipboard()->setText(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
-void TForm2::SaveLinks() {
+void LinkGeneratorDialog::SaveLinks() {
     SaveLinesToChosenFile(dialogs_, output->toPlainText());
 }
 

@@ -1,4 +1,4 @@
-#include "analysis/StrMan.h"
+#include "analysis/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,9 @@ TEST(PosFrom, FindsFirstOccurrenceAtOrAfterStart) {
     }
 }
 
-TEST(TextBeforeAfter, SplitAtFirstAndLastDelimiter) {
+TEST(TextBefore, SplitsAtTheFirstDelimiter) {
     EXPECT_EQ(TextBefore("#", "abc"), "abc");
-    EXPECT_EQ(TextAfter("#", "abc"), "");
     EXPECT_EQ(TextBefore("://", "http://h/x://y"), "http");
-    EXPECT_EQ(TextAfter("://", "http://h/x://y"), "h/x://y");
-    EXPECT_EQ(TextAfterLast(".", "a.b.c"), "c");
-    EXPECT_EQ(TextBeforeLast(".", "a.b.c"), "a.b");
-    EXPECT_EQ(TextAfterLast(".", "abc"), "");
-    EXPECT_EQ(TextBeforeLast(".", "abc"), "abc");
     EXPECT_EQ(TextBefore("A", "bab"), "bab") << "letter case is significant";
 }
 
@@ -73,11 +67,8 @@ TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
     EXPECT_EQ(ReplaceAll("", "x", "abc", false), "abc");
 }
 
-TEST(ReplaceChars, ReplaceSingleBytesAndSets) {
+TEST(ReplaceChar, ReplacesEverySingleByte) {
     EXPECT_EQ(ReplaceChar('\\', '/', "a\\b\\c"), "a/b/c");
-    EXPECT_EQ(ReplaceCharsInSet("a,b;c d", ByteSet(",; "), '_'), "a_b_c_d");
-    EXPECT_EQ(ReplaceCharsInSet(std::string("a\0b", 3), ByteSet(std::string_view("\0", 1)), ' '),
-              "a b");
 }
 
 TEST(CompactSpaces, CollapsesRunsOfControlAndSpaceBytes) {

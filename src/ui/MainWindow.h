@@ -7,7 +7,7 @@
 
 #include "engine/SearchEngine.h"
 #include "engine/SearchView.h"
-#include "results/AutoSave.h"
+#include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
 #include "sources/EngineProfiles.h"
 #include "storage/WindowLifecycle.h"
@@ -36,8 +36,8 @@ class SettingsBinder;
 class SettingsPage;
 class SitePage;
 class StatusPanels;
-class TForm2;
-class TForm4;
+class LinkGeneratorDialog;
+class AboutDialog;
 class WindowDialogs;
 struct SaveMenuCommand;
 
@@ -59,14 +59,15 @@ inline constexpr int kWindowPageCount = 8;
 // The main window: the tab pages with every option field, the button bar, the results table and
 // the status bar. It shows the state of the search engine and forwards the user's commands to
 // it; the engine reads the fields through Options() at the moment it needs them.
-class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
+class MainWindow final : public QMainWindow, public SearchView, public SessionWindow {
+    Q_OBJECT
   public:
     static constexpr int kWidth = 723;
     static constexpr int kHeight = 591;
     static constexpr int kTabHeight = 325;
 
-    explicit Tform1(WindowServices services, QWidget* parent = nullptr);
-    ~Tform1() override;
+    explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up: the data files, the internal pages and last the settings. What could not be read
     // is returned; the window opens all the same.
@@ -106,7 +107,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void ShowNotice(const std::string& message) override;
     void ShowFailure(const std::string& message) override;
 
-    // LifecycleWindow
+    // SessionWindow
     void SetAnimationClip(const std::filesystem::path& clip) override;
     void BuildWindowParts(const DataFolders& folders) override;
     DataFiles CurrentDataFiles() const override;
@@ -131,7 +132,7 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     void MarkOptionsChanged() { optionsChanged_ = true; }
     // The status texts and result rows that wait for the next refresh, shown now: before a
     // message or a change of the run state, so that the window matches what the user is told.
-    void ShowLatest();
+    void FlushPendingDisplay();
     SearchOptions ReadOptions() const;
     SearchTab ActiveTab() const;
     void ShowRecentAddresses();
@@ -178,8 +179,8 @@ class Tform1 : public QMainWindow, public SearchView, public LifecycleWindow {
     MiniBrowser* miniBrowser_ = nullptr;
     std::unique_ptr<SettingsBinder> binder_;
     std::unique_ptr<SearchEngine> engine_;
-    TForm2* linkGenerator_ = nullptr;
-    TForm4* aboutBox_ = nullptr;
+    LinkGeneratorDialog* linkGenerator_ = nullptr;
+    AboutDialog* aboutBox_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
 
     SystemAutoSaveClock autoSaveClock_;

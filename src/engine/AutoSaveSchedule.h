@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/SearchView.h"
-#include "results/AutoSave.h"
+#include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
 
 namespace tolvane {
@@ -19,9 +19,10 @@ struct AutoSaveTarget {
 // The auto-save of a search: the reference tick that Start sets, and the check made before each
 // page or file is scanned for addresses, with the options as the "Settings" page shows them at
 // that moment.
-class AutoSaver {
+class AutoSaveSchedule {
   public:
-    AutoSaver(SearchView& view, const ResultList& results) : view_(view), results_(results) {}
+    AutoSaveSchedule(SearchView& view, const ResultList& results)
+        : view_(view), results_(results) {}
 
     void SetTarget(AutoSaveTarget target) { target_ = std::move(target); }
     // Start: the interval counts from now.
