@@ -20,9 +20,9 @@ void ResultList::ClearResults() {
     if (clearListener_) clearListener_();
 }
 
-void ResultList::SortResults(ResultColumn column) {
+std::vector<std::size_t> ResultList::SortResults(ResultColumn column) {
     sortColumn_ = column;
-    SortResultRows(rows_, column);
+    return SortResultRows(rows_, column);
 }
 
 }  // namespace tolvane

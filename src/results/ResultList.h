@@ -22,8 +22,8 @@ class ResultList : public ResultSink {
     // Removes every row and forgets every reported address, in one step.
     void ClearResults();
     // Sorts the rows once by the column, ascending (see SortResultRows); rows added later are
-    // appended after them.
-    void SortResults(ResultColumn column);
+    // appended after them. Returns where each row came from, as SortResultRows does.
+    std::vector<std::size_t> SortResults(ResultColumn column);
     // The column of the last sort; Email until the first one.
     ResultColumn SortColumn() const { return sortColumn_; }
 

@@ -172,8 +172,8 @@ std::string_view ResultField(const ResultRow& row, ResultColumn column) {
     return {};
 }
 
-void SortResultRows(std::vector<ResultRow>& rows, ResultColumn column) {
-    if (rows.size() < 2) return;
+std::vector<std::size_t> SortResultRows(std::vector<ResultRow>& rows, ResultColumn column) {
+    if (rows.size() < 2) return std::vector<std::size_t>(rows.size(), 0);
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -184,7 +184,9 @@ void SortResultRows(std::vector<ResultRow>& rows, ResultColumn column) {
     from.reserve(keys.size());
     for (const SortKey& key : keys)
         from.push_back(key.index);
+    std::vector<std::size_t> order = from;
     MoveRowsInto(rows, from);
+    return order;
 }
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@ std::string_view ResultField(const ResultRow& row, ResultColumn column);
 
 // Puts the rows in ascending order of the column's texts; rows whose texts compare equal keep
 // their order. Rows are moved, never copied, so the texts that a page's rows share stay shared.
-void SortResultRows(std::vector<ResultRow>& rows, ResultColumn column);
+// Returns where each row came from: element i is the index, before the sort, of the row now at
+// i (a view keeps its selection on the same rows with it).
+std::vector<std::size_t> SortResultRows(std::vector<ResultRow>& rows, ResultColumn column);
 
 }  // namespace tolvane

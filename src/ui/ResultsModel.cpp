@@ -51,9 +51,19 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 void ResultsModel::SortByColumn(int column) {
     if (column < 0 || column >= static_cast<int>(kResultColumns.size())) return;
     ShowNewRows();
-    emit layoutAboutToBeChanged();
-    results_.SortResults(static_cast<ResultColumn>(column));
-    emit layoutChanged();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<std::size_t> from = results_.SortResults(static_cast<ResultColumn>(column));
+    // The selection and the current row stay on the rows they were on, now in new places.
+    std::vector<int> newRow(from.size());
+    for (std::size_t row = 0; row < from.size(); ++row)
+        newRow[from[row]] = static_cast<int>(row);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after << this->index(newRow[static_cast<std::size_t>(index.row())], index.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ResultsModel::ShowNewRows() {

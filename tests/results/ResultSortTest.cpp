@@ -92,9 +92,13 @@ TEST(SortResultRows, AscendsByEachColumnAndKeepsTheOrderOfEqualTexts) {
           "Amy@site.org"}},
     };
     for (const Case& c : cases) {
-        std::vector<ResultRow> rows = Fixture();
-        SortResultRows(rows, c.column);
+        const std::vector<ResultRow> before = Fixture();
+        std::vector<ResultRow> rows = before;
+        const std::vector<std::size_t> from = SortResultRows(rows, c.column);
         EXPECT_EQ(Emails(rows), c.emails) << "column " << static_cast<int>(c.column);
+        ASSERT_EQ(from.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], before[from[i]]) << "the row at " << i << " came from " << from[i];
     }
 }
 

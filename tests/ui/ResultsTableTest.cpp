@@ -72,6 +72,21 @@ TEST(ResultsTable, AHeaderClickSortsTheListByThatColumn) {
     EXPECT_EQ(fixture.Column(0), QStringList({"a@x.org", "b@x.org", "c@x.org", "0@x.org"}));
 }
 
+TEST(ResultsTable, ASortKeepsTheSelectionOnTheSameRow) {
+    TableFixture fixture;
+    for (int column : {1, 0, 3, 2}) {
+        fixture.table.selectRow(2);
+        const QString selected = fixture.Column(0)[2];
+        fixture.ClickHeader(column);
+        fixture.table.CopyEmail();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), selected) << "column " << column;
+        const QModelIndexList rows = fixture.table.selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(fixture.Column(0)[rows.front().row()], selected);
+        EXPECT_EQ(fixture.table.currentIndex().row(), rows.front().row());
+    }
+}
+
 TEST(ResultsTable, ContextMenuActsOnTheSelectedRowOnly) {
     TableFixture fixture;
     // A separator, shown as "-", keeps the command that leaves the program apart.
