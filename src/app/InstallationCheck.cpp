@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "analysis/Ascii.h"
 #include "storage/HelpTopics.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 
 namespace tolvane {
 
@@ -42,10 +44,11 @@ int CheckInstallation(const MainWindow& window, const DataFolders& folders,
         window.findChild<const QPlainTextEdit*>(QStringLiteral("engineProfiles"));
     out << "engine sections:";
     if (profiles != nullptr) {
-        for (const QString& line : profiles->toPlainText().split(QLatin1Char('\n'))) {
-            const QString name = line.trimmed();
-            if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-                out << ' ' << name.mid(1, name.size() - 2).toStdString();
+        for (const std::string& line :
+             SplitLines(profiles->toPlainText(), FinalLineBreak::EndsTheLastLine)) {
+            const std::string_view name = TrimAsciiWhitespace(line);
+            if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+                out << ' ' << name.substr(1, name.size() - 2);
         }
     }
     out << '\n';

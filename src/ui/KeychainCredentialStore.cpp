@@ -1,4 +1,5 @@
 #include "ui/KeychainCredentialStore.h"
+#include "ui/QtText.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -8,16 +9,12 @@ namespace tolvane {
 
 namespace {
 
-QString KeyOf(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 // Runs a keyring job to its end. The keyring answers over D-Bus, so the wait lets the event loop
 // run, but not user input: no click can reach the window in the meantime.
 QKeychain::Error RunJob(QKeychain::Job& job, std::string_view name) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
-    job.setKey(KeyOf(name));
+    job.setKey(ToQString(name));
     QEventLoop loop;
     QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     job.start();
@@ -30,12 +27,12 @@ QKeychain::Error RunJob(QKeychain::Job& job, std::string_view name) {
 std::optional<std::string> KeychainCredentialStore::Load(std::string_view name) {
     QKeychain::ReadPasswordJob job(service_);
     if (RunJob(job, name) != QKeychain::NoError) return std::nullopt;
-    return job.textData().toStdString();
+    return FromQString(job.textData());
 }
 
 bool KeychainCredentialStore::Save(std::string_view name, std::string_view secret) {
     QKeychain::WritePasswordJob job(service_);
-    job.setTextData(QString::fromUtf8(secret.data(), static_cast<qsizetype>(secret.size())));
+    job.setTextData(ToQString(secret));
     return RunJob(job, name) == QKeychain::NoError;
 }
 

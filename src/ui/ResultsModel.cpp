@@ -4,6 +4,7 @@
 
 #include "results/ResultSort.h"
 #include "ui/ImageList.h"
+#include "ui/QtText.h"
 
 namespace tolvane {
 
@@ -34,7 +35,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         const auto column = static_cast<ResultColumn>(index.column());
         const std::string_view text = ResultField(Row(index.row()), column);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return ToQString(text);
     }
     if (role == Qt::DecorationRole && index.column() == 0) return rowIcon_;
     return {};
@@ -45,7 +46,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
         section >= static_cast<int>(kResultColumns.size()))
         return {};
     const std::string_view header = kResultColumns[static_cast<std::size_t>(section)].header;
-    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+    return ToQString(header);
 }
 
 void ResultsModel::SortByColumn(int column) {

@@ -9,17 +9,12 @@
 
 #include "results/ResultColumn.h"
 #include "ui/ImageList.h"
+#include "ui/QtText.h"
 #include "ui/ResultsModel.h"
 
 namespace tolvane {
 
-namespace {
-
-QString FieldText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<QUrl> LocationToOpen(const QString& location) {
     if (location.isEmpty()) return std::nullopt;
@@ -71,18 +66,18 @@ std::optional<int> ResultsTable::SelectedRow() const {
 
 void ResultsTable::CopyEmail() {
     if (const auto row = SelectedRow())
-        QGuiApplication::clipboard()->setText(FieldText(model_.Row(*row).email));
+        QGuiApplication::clipboard()->setText(ToQString(model_.Row(*row).email));
 }
 
 void ResultsTable::CopyLocation() {
     if (const auto row = SelectedRow())
-        QGuiApplication::clipboard()->setText(FieldText(model_.Row(*row).pageLocation));
+        QGuiApplication::clipboard()->setText(ToQString(model_.Row(*row).pageLocation));
 }
 
 void ResultsTable::OpenLocation() {
     const auto row = SelectedRow();
     if (!row) return;
-    if (const auto url = LocationToOpen(FieldText(model_.Row(*row).pageLocation))) opener_(*url);
+    if (const auto url = LocationToOpen(ToQString(model_.Row(*row).pageLocation))) opener_(*url);
 }
 
 }  // namespace tolvane

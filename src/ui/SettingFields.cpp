@@ -1,4 +1,5 @@
 #include "ui/SettingFields.h"
+#include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +15,9 @@ namespace {
 QWidget* MakeFlagField(const SettingDefinition& row, QWidget* parent) {
     QAbstractButton* button = nullptr;
     if (row.radioGroup != RadioGroup::None)
-        button = new QRadioButton(TableText(row.caption), parent);
+        button = new QRadioButton(ToQString(row.caption), parent);
     else
-        button = new QCheckBox(TableText(row.caption), parent);
+        button = new QCheckBox(ToQString(row.caption), parent);
     button->setChecked(row.defaultNumber != 0);
     return button;
 }
@@ -30,7 +31,7 @@ QWidget* MakeNumberField(const SettingDefinition& row, QWidget* parent) {
 }
 
 QWidget* MakeTextField(const SettingDefinition& row, QWidget* parent) {
-    auto* edit = new QLineEdit(TableText(row.defaultText), parent);
+    auto* edit = new QLineEdit(ToQString(row.defaultText), parent);
     if (row.secrecy == SettingSecrecy::Secret) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -52,7 +53,7 @@ QWidget* MakeChoiceField(const SettingDefinition& row, QWidget* parent) {
                          [edit] { edit->setCursorPosition(0); });
     }
     for (std::string_view item : row.items)
-        combo->addItem(TableText(item));
+        combo->addItem(ToQString(item));
     combo->setCurrentIndex(row.defaultNumber);
     return combo;
 }
@@ -76,14 +77,14 @@ QWidget* MakeSettingField(SettingKey key, QWidget* parent, const QString& unname
             field = MakeChoiceField(row, parent);
             break;
     }
-    field->setObjectName(TableText(row.key));
-    field->setAccessibleName(row.caption.empty() ? unnamed : TableText(row.caption));
-    if (!row.hint.empty()) field->setToolTip(TableText(row.hint));
+    field->setObjectName(ToQString(row.key));
+    field->setAccessibleName(row.caption.empty() ? unnamed : ToQString(row.caption));
+    if (!row.hint.empty()) field->setToolTip(ToQString(row.hint));
     return field;
 }
 
 QLabel* MakeCaptionLabel(SettingKey key, QWidget* field, QWidget* parent) {
-    auto* label = new QLabel(TableText(Setting(key).caption), parent);
+    auto* label = new QLabel(ToQString(Setting(key).caption), parent);
     label->setBuddy(field);
     return label;
 }

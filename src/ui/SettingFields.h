@@ -18,9 +18,4 @@ QWidget* MakeSettingField(SettingKey key, QWidget* parent, const QString& unname
 // The label that names a field: the setting's caption, with the field as its buddy.
 QLabel* MakeCaptionLabel(SettingKey key, QWidget* field, QWidget* parent);
 
-// The texts of the table, which are single-byte or UTF-8, as Qt text.
-inline QString TableText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace tolvane

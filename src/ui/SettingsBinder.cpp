@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include "ui/QtText.h"
 #include "ui/SettingFields.h"
 
 namespace tolvane {
@@ -32,7 +33,7 @@ void SetFlagField(QAbstractButton& button, bool checked) {
 SettingsBinder::SettingsBinder(const std::vector<const QWidget*>& roots) {
     for (const SettingDefinition& row : kSettingsTable) {
         for (const QWidget* root : roots) {
-            if (auto* field = root->findChild<QWidget*>(TableText(row.key))) {
+            if (auto* field = root->findChild<QWidget*>(ToQString(row.key))) {
                 fields_[static_cast<std::size_t>(row.id)] = field;
                 break;
             }

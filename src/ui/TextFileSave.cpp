@@ -6,28 +6,21 @@
 
 #include "results/ResultExport.h"
 #include "sources/AddressList.h"
+#include "ui/QtText.h"
 #include "ui/WindowDialogs.h"
 
 namespace tolvane {
 
-namespace {
-
-QString ViewText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SaveLinesToChosenFile(WindowDialogs& dialogs, const QString& text) {
     if (text.isEmpty()) return;
-    const QString file = dialogs.SaveFileName(ViewText(kTextSaveDialog.filter),
-                                              ViewText(kTextSaveDialog.defaultExtension));
+    const QString file = dialogs.SaveFileName(ToQString(kTextSaveDialog.filter),
+                                              ToQString(kTextSaveDialog.defaultExtension));
     if (file.isEmpty()) return;
-    std::vector<std::string> lines;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        lines.push_back(line.toStdString());
+    const std::vector<std::string> lines = SplitLines(text, FinalLineBreak::StartsAnEmptyLine);
     // As every save of the window, a failure leaves the old file and shows nothing.
-    SaveAddressList(file.toStdString(), lines);
+    SaveAddressList(FromQString(file), lines);
 }
 
 }  // namespace tolvane

@@ -20,6 +20,7 @@
 #include "storage/CrawlDumps.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
 #include "ui/TextFileSave.h"
@@ -38,10 +39,6 @@ namespace {
 const QString kListOpenFilter = QStringLiteral("text files (*.txt)|*.txt");
 const QString kFilePickFilter = QStringLiteral(
     "Text files (*.txt)|*.txt|Html files (*.html *.htm)|*.html;*.htm|All files (*.*)|*.*");
-
-QString ViewText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QString kAddFilesCaption = QStringLiteral("Add files");
 const QString kCancelCaption = QStringLiteral("Cancel");
@@ -95,7 +92,7 @@ void MainWindow::RunSaveCommand(const SaveMenuCommand& command) {
     const SaveDialogForm& form =
         command.dialog == SaveDialogKind::Csv ? kCsvSaveDialog : kTextSaveDialog;
     const QString file =
-        services_.dialogs.SaveFileName(ViewText(form.filter), ViewText(form.defaultExtension));
+        services_.dialogs.SaveFileName(ToQString(form.filter), ToQString(form.defaultExtension));
     if (file.isEmpty()) return;
     ExportResults(results_, command.format, file.toStdString());
 }
@@ -113,26 +110,19 @@ void MainWindow::LoadAddressList() {
         return;
     }
     if (loaded.outcome != AddressListLoad::Loaded) return;
-    QStringList lines;
-    for (const std::string& line : loaded.lines)
-        lines << QString::fromStdString(line);
-    list_->addressList->setPlainText(lines.join(QLatin1Char('\n')));
+    list_->addressList->setPlainText(JoinLines(loaded.lines, u"\n"));
 }
 
 void MainWindow::AddPickedFiles() {
     const QStringList picked =
         services_.dialogs.OpenFileNames(QStringLiteral("Select files"), kFilePickFilter);
     if (picked.isEmpty()) return;
-    std::vector<std::string> current;
-    for (const QString& line : files_->fileList->toPlainText().split(QLatin1Char('\n')))
-        current.push_back(line.toStdString());
+    const std::vector<std::string> current =
+        SplitLines(files_->fileList->toPlainText(), FinalLineBreak::StartsAnEmptyLine);
     std::vector<std::string> paths;
     for (const QString& path : picked)
-        paths.push_back(path.toStdString());
-    QStringList merged;
-    for (const std::string& line : MergePickedFiles(current, paths))
-        merged << QString::fromStdString(line);
-    files_->fileList->setPlainText(merged.join(QLatin1Char('\n')));
+        paths.push_back(FromQString(path));
+    files_->fileList->setPlainText(JoinLines(MergePickedFiles(current, paths), u"\n"));
 }
 
 void MainWindow::PickFolder() {

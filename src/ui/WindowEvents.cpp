@@ -17,6 +17,7 @@
 #include "ui/LinkLabel.h"
 #include "ui/MainWindow.h"
 #include "ui/MiniBrowser.h"
+#include "ui/QtText.h"
 #include "ui/SettingFields.h"
 #include "ui/SettingsBinder.h"
 #include "ui/WindowDialogs.h"
@@ -135,10 +136,7 @@ void MainWindow::SelectEngine() {
         keywords_->logo->setPixmap(picture);
     keywords_->CentreLogo();
     selectedProfile_ = SelectedProfile(profiles_, name.toStdString());
-    QStringList lines;
-    for (const std::string& line : selectedProfile_)
-        lines << QString::fromStdString(line);
-    profilesPage_->selectedProfile->setPlainText(lines.join(QStringLiteral("\r\n")));
+    profilesPage_->selectedProfile->setPlainText(JoinLines(selectedProfile_, u"\r\n"));
     MarkOptionsChanged();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 #include "ui/ResultsModel.h"
 #include "ui/SettingsBinder.h"
 #include "ui/StatusPanels.h"
@@ -30,21 +31,6 @@ namespace {
 
 const QString kStopPause = QStringLiteral("Stop/Pause");
 const QString kContinue = QStringLiteral("Continue");
-
-QString FromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// The lines of a multi-line field; a line break at its end makes no line.
-std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
-    const QString text = memo.toPlainText();
-    std::vector<std::string> lines;
-    if (text.isEmpty()) return lines;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        lines.push_back(line.toStdString());
-    if (text.endsWith(QLatin1Char('\n'))) lines.pop_back();
-    return lines;
-}
 
 }  // namespace
 
@@ -115,8 +101,10 @@ SearchOptions MainWindow::ReadOptions() const {
     options.connection.agent = static_cast<QComboBox*>(binder_->Field(SettingKey::BrowserIdentity))
                                    ->currentText()
                                    .toStdString();
-    options.list.addressList = MemoLines(*list_->addressList);
-    options.files.fileList = MemoLines(*files_->fileList);
+    options.list.addressList =
+        SplitLines(list_->addressList->toPlainText(), FinalLineBreak::EndsTheLastLine);
+    options.files.fileList =
+        SplitLines(files_->fileList->toPlainText(), FinalLineBreak::EndsTheLastLine);
     options.keywords.selectedProfile = selectedProfile_;
     return options;
 }
@@ -130,12 +118,12 @@ const SearchOptions& MainWindow::Options() const {
 }
 
 void MainWindow::SetStartingUrl(const std::string& text) {
-    site_->startingUrl->setEditText(FromStd(text));
+    site_->startingUrl->setEditText(ToQString(text));
 }
 
 void MainWindow::ShowWarning(const std::string& message) {
     FlushPendingDisplay();
-    services_.dialogs.ShowWarning(FromStd(message));
+    services_.dialogs.ShowWarning(ToQString(message));
 }
 
 ClearAnswer MainWindow::AskClearResults() {
@@ -145,7 +133,7 @@ ClearAnswer MainWindow::AskClearResults() {
 
 void MainWindow::ShowFinished(const std::string& message) {
     FlushPendingDisplay();
-    services_.dialogs.ShowInformation(QStringLiteral("Tolvane E-mail finder"), FromStd(message));
+    services_.dialogs.ShowInformation(QStringLiteral("Tolvane E-mail finder"), ToQString(message));
 }
 
 void MainWindow::FlushPendingDisplay() {
@@ -154,7 +142,7 @@ void MainWindow::FlushPendingDisplay() {
 }
 
 void MainWindow::SetStatusText(StatusPanel panel, const std::string& text) {
-    statusPanels_->Show(static_cast<std::size_t>(panel), FromStd(text));
+    statusPanels_->Show(static_cast<std::size_t>(panel), ToQString(text));
 }
 
 void MainWindow::SetRunState(RunState state) {
@@ -207,7 +195,7 @@ void MainWindow::ShowRecentAddresses() {
     const QSignalBlocker quiet(box);
     box.clear();
     for (const std::string& address : recentAddresses_)
-        box.addItem(FromStd(address));
+        box.addItem(ToQString(address));
     box.setCurrentIndex(-1);
     box.setEditText(text);
     MarkOptionsChanged();
@@ -216,34 +204,34 @@ void MainWindow::ShowRecentAddresses() {
 void MainWindow::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
     switch (label) {
         case DiagnosticLabel::ThreadActivity:
-            diagnostics_->threadActivity->setText(FromStd(text));
+            diagnostics_->threadActivity->setText(ToQString(text));
             break;
         case DiagnosticLabel::Threads:
-            diagnostics_->threads->setText(FromStd(text));
+            diagnostics_->threads->setText(ToQString(text));
             break;
         case DiagnosticLabel::RowCount:
-            diagnostics_->rowCount->setText(FromStd(text));
+            diagnostics_->rowCount->setText(ToQString(text));
             break;
         case DiagnosticLabel::Error:
-            diagnostics_->clientState->setText(FromStd(text));
+            diagnostics_->clientState->setText(ToQString(text));
             break;
         case DiagnosticLabel::KeywordQuery:
             static_cast<QLineEdit*>(binder_->Field(SettingKey::KeywordQueryText))
-                ->setText(FromStd(text));
+                ->setText(ToQString(text));
             break;
         case DiagnosticLabel::ResultPageList:
-            profilesPage_->resultPages->setPlainText(FromStd(text));
+            profilesPage_->resultPages->setPlainText(ToQString(text));
             break;
     }
 }
 
 void MainWindow::ShowNotice(const std::string& message) {
-    diagnostics_->clientState->setText(FromStd(message));
+    diagnostics_->clientState->setText(ToQString(message));
 }
 
 void MainWindow::ShowFailure(const std::string& message) {
     FlushPendingDisplay();
-    services_.dialogs.ShowWarning(FromStd(message));
+    services_.dialogs.ShowWarning(ToQString(message));
 }
 
 }  // namespace tolvane

@@ -15,6 +15,7 @@
 
 #include "sources/LinkGenerator.h"
 #include "ui/ClampedNumberField.h"
+#include "ui/QtText.h"
 #include "ui/TextFileSave.h"
 #include "ui/WindowDialogs.h"
 #include "ui/pages/PageKit.h"
@@ -143,10 +144,7 @@ void LinkGeneratorDialog::Generate() {
         dialogs_.ShowWarning(QString::fromLatin1(kPatternNotFoundMessage));
         return;
     }
-    QStringList lines;
-    for (const std::string& link : *links)
-        lines << QString::fromStdString(link);
-    output->setPlainText(lines.join(QLatin1Char('\n')));
+    output->setPlainText(JoinLines(*links, u"\n"));
 }
 
 void LinkGeneratorDialog::CopyLinks() {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/QtText.h"
 #include "ui/SettingFields.h"
 #include "ui/pages/PageKit.h"
 
@@ -18,7 +19,7 @@ namespace {
 QPlainTextEdit* AddFlaggedList(QGridLayout& grid, int column, SettingKey flag, const QString& key,
                                QWidget* parent) {
     grid.addWidget(MakeSettingField(flag, parent), 0, column);
-    QPlainTextEdit* memo = MakeMemo(key, TableText(Setting(flag).caption), parent);
+    QPlainTextEdit* memo = MakeMemo(key, ToQString(Setting(flag).caption), parent);
     grid.addWidget(memo, 1, column);
     return memo;
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ui/QtText.h"
 #include "ui/SettingFields.h"
 
 namespace tolvane {
@@ -58,8 +59,8 @@ QBoxLayout* MakeFlagWithNumber(SettingKey flag, SettingKey number, QWidget* pare
     line->addWidget(MakeSettingField(flag, parent));
     // The number is read with the flag's caption before it, as a screen reader names it; the unit
     // after it is its description.
-    const QString unit = TableText(Setting(number).unit);
-    QWidget* field = MakeSettingField(number, parent, TableText(Setting(flag).caption));
+    const QString unit = ToQString(Setting(number).unit);
+    QWidget* field = MakeSettingField(number, parent, ToQString(Setting(flag).caption));
     field->setAccessibleDescription(unit);
     line->addWidget(field);
     auto* unitLabel = new QLabel(unit, parent);
