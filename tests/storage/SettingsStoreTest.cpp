@@ -116,6 +116,86 @@ TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
     }
 }
 
+// optset.dat as version 1.12 wrote it, every setting away from its default: the file keys are
+// the field names of the original forms, whatever our names for the settings.
+TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByte) {
+    struct Row {
+        SettingKey key;
+        std::string_view fileKey;
+        std::string_view value;
+    };
+    const Row rows[] = {
+        {SettingKey::UrlMustContain, "Edit10", "shop;store"},
+        {SettingKey::UrlMustNotContain, "Edit11", "login"},
+        {SettingKey::UrlMustContainAll, "CheckBox4", "-1"},
+        {SettingKey::UrlMustNotContainAll, "CheckBox5", "-1"},
+        {SettingKey::SiteDepth, "ComboBox2", "3"},
+        {SettingKey::ProcessExternalLinks, "CheckBox7", "-1"},
+        {SettingKey::ExternalDepth, "ComboBox5", "2"},
+        {SettingKey::StartingUrl, "ComboBox4", "-1"},
+        {SettingKey::AllWords, "Edit1", "red green"},
+        {SettingKey::ExactPhrase, "Edit2", "blue sky"},
+        {SettingKey::WithoutWords, "Edit3", "fish"},
+        {SettingKey::AnyWords, "Edit5", "cat dog"},
+        {SettingKey::ResultsFromSite, "Edit8", "example.org"},
+        {SettingKey::EngineChoice, "ComboBox6", "1"},
+        {SettingKey::ResultPageCount, "ComboBox8", "2"},
+        {SettingKey::KeywordsDepth, "ComboBox7", "1"},
+        {SettingKey::KeywordsUseUrlFilter, "CheckBox9", "-1"},
+        {SettingKey::ListDepth, "ComboBox3", "0"},
+        {SettingKey::ListUseUrlFilter, "CheckBox10", "-1"},
+        {SettingKey::IncludeSubfolders, "CheckBox12", "-1"},
+        {SettingKey::FolderLocation, "Edit9", "/home/anna/mail"},
+        {SettingKey::FileMask, "Edit18", "*.htm;*.txt"},
+        {SettingKey::SkipLargeFiles, "CheckBox13", "0"},
+        {SettingKey::FileSizeLimitKb, "SpinEdit4", "4500"},
+        {SettingKey::SkipBinaryFiles, "CheckBox14", "0"},
+        {SettingKey::LinkLengthLimitOn, "CheckBox1", "-1"},
+        {SettingKey::LinkLengthLimit, "SpinEdit3", "512"},
+        {SettingKey::ExcludeUserNames, "CheckBox2", "0"},
+        {SettingKey::ExcludeDomains, "CheckBox3", "0"},
+        {SettingKey::RequireDomains, "CheckBox15", "-1"},
+        {SettingKey::ShowRecentAddresses, "CheckBox8", "0"},
+        {SettingKey::OnNewSearchClear, "RadioButton1", "0"},
+        {SettingKey::OnNewSearchAppend, "RadioButton2", "-1"},
+        {SettingKey::OnNewSearchAsk, "RadioButton3", "0"},
+        {SettingKey::SiteFilterOn, "CheckBox11", "0"},
+        {SettingKey::ContentAllWords, "Edit19", "contact"},
+        {SettingKey::ContentAnyWords, "Edit20", "mail email"},
+        {SettingKey::ContentExactPhrase, "Edit21", "write to us"},
+        {SettingKey::ContentFilterOn, "CheckBox16", "-1"},
+        {SettingKey::TimeoutSeconds, "SpinEdit1", "45"},
+        {SettingKey::MaxThreads, "SpinEdit2", "25"},
+        {SettingKey::BrowserIdentity, "ComboBox1", "3"},
+        {SettingKey::UseProxy, "CheckBox6", "-1"},
+        {SettingKey::ProxyHost, "Edit12", "proxy.example.net"},
+        {SettingKey::ProxyPort, "Edit13", "3128"},
+        {SettingKey::ProxyUsername, "Edit14", "anna"},
+        {SettingKey::SiteUsername, "Edit16", "member"},
+        {SettingKey::AutoSaveOn, "CheckBox17", "-1"},
+        {SettingKey::AutoSaveMinutes, "SpinEdit5", "15"},
+        {SettingKey::KeywordQueryText, "Edit4", "q=red+green"},
+    };
+    static_assert(std::size(rows) == kSettingCount - 2, "every setting but the two passwords");
+    const std::string fixture =
+        ReadTestFile(std::string(TOLVANE_TEST_DATA_DIR) + "/settings/optset-1.12.dat");
+    ASSERT_FALSE(fixture.empty());
+    TempFolder folder;
+    WriteTestFile(folder.Path() / "optset.dat", fixture);
+    const SettingsLoad load = LoadSettingsFile(folder.Path(), 3);
+    ASSERT_TRUE(load.fileFound);
+    EXPECT_FALSE(load.error.has_value());
+    EXPECT_FALSE(load.stoppedAt.has_value());
+    for (const Row& row : rows) {
+        EXPECT_EQ(Setting(row.key).key, row.fileKey);
+        EXPECT_EQ(load.settings.ValueText(row.key), row.value) << row.fileKey;
+    }
+
+    TempFolder written;
+    ASSERT_FALSE(SaveSettingsFile(written.Path(), load.settings).has_value());
+    EXPECT_EQ(ReadTestFile(written.Path() / "optset.dat"), fixture);
+}
+
 TEST(LoadSettings, StoppedLoadIsReportedWithItsValue) {
     TempFolder folder;
     Settings saved;
