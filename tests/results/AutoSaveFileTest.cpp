@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "results/ResultCsvLine.h"
 #include "results/ResultList.h"
+#include "storage/TempFolder.h"
 
 namespace tolvane {
 namespace {
+
+using testing::NamesIn;
+using testing::ReadTestFile;
+using testing::TempFolder;
+using testing::WriteTestFile;
 
 namespace fs = std::filesystem;
 
@@ -111,15 +116,15 @@ TEST(AutoSaveCheck, WritesTheCsvLinesAndASecondSaveInTheSameMinuteReplacesTheFir
     ASSERT_EQ(AutoSaveCheck({true, 10}, tick, results, folder.Path(), clock).outcome,
               AutoSaveOutcome::Saved);
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(ReadFileBytes(file), "");
+    EXPECT_EQ(ReadTestFile(file), "");
 
     results.AddResultRow({"a@b.com", "=Two words", "http://b.com/", "+mail"});
     results.AddResultRow({"c@b.com", "", "http://b.com/x", ""});
     tick = 0;
     ASSERT_EQ(AutoSaveCheck({true, 10}, tick, results, folder.Path(), clock).outcome,
               AutoSaveOutcome::Saved);
-    EXPECT_EQ(ReadFileBytes(file), CsvLines(results));
-    EXPECT_EQ(ReadFileBytes(file),
+    EXPECT_EQ(ReadTestFile(file), CsvLines(results));
+    EXPECT_EQ(ReadTestFile(file),
               "a@b.com,\"'=Two words\",http://b.com/,'+mail,\r\n"
               "c@b.com,,http://b.com/x,,\r\n");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
@@ -130,7 +135,7 @@ TEST(AutoSaveCheck, WritesTheCsvLinesAndASecondSaveInTheSameMinuteReplacesTheFir
 TEST(AutoSaveCheck, AFailedSaveKeepsTheReferenceSoTheNextCheckTriesAgain) {
     TempFolder base;
     const fs::path folder = base.Path() / "autosave";
-    WriteFileBytes(folder, "a file where the folder should be");
+    WriteTestFile(folder, "a file where the folder should be");
     ResultList results;
     results.AddResultRow({"a@b.com", "", "L", ""});
     FakeClock clock;
@@ -147,7 +152,7 @@ TEST(AutoSaveCheck, AFailedSaveKeepsTheReferenceSoTheNextCheckTriesAgain) {
     const AutoSaveResult saved = AutoSaveCheck({true, 10}, tick, results, folder, clock);
     EXPECT_EQ(saved.outcome, AutoSaveOutcome::Saved) << saved.error;
     EXPECT_EQ(tick, 710'000U);
-    EXPECT_EQ(ReadFileBytes(folder / "5-3-2010   9h7min .csv"), "a@b.com,,L,,\r\n");
+    EXPECT_EQ(ReadTestFile(folder / "5-3-2010   9h7min .csv"), "a@b.com,,L,,\r\n");
 }
 
 // A search as a run of scans: each scan checks first and then reports one new row. The local
@@ -191,7 +196,7 @@ TEST(AutoSaveCheck, ASearchSavesAtTheFirstScanAfterEachInterval) {
         }
         std::map<std::string, int> rowsPerFile;
         for (const std::string& name : NamesIn(folder.Path())) {
-            const std::string bytes = ReadFileBytes(folder.Path() / name);
+            const std::string bytes = ReadTestFile(folder.Path() / name);
             std::size_t lines = 0;
             for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
                  at = bytes.find("\r\n", at + 2))

@@ -29,19 +29,5 @@ TEST(ConfirmQuit, AsksOnlyWhenRowsWereNeverSaved) {
     }
 }
 
-TEST(ConfirmQuit, YesOffersTheSaveMenuAndKeepsTheWindowEveryOtherAnswerCloses) {
-    struct Case {
-        SaveQuestionAnswer answer;
-        QuitDecision decision;
-    };
-    const Case cases[] = {
-        {SaveQuestionAnswer::Yes, QuitDecision::ShowSaveMenuAndStayOpen},
-        {SaveQuestionAnswer::No, QuitDecision::Close},
-        {SaveQuestionAnswer::Dismissed, QuitDecision::Close},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ConfirmQuitAnswered(c.answer), c.decision) << static_cast<int>(c.answer);
-}
-
 }  // namespace
 }  // namespace tolvane

@@ -4,11 +4,16 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "results/ResultList.h"
+#include "storage/TempFolder.h"
 
 namespace tolvane {
 namespace {
+
+using testing::NamesIn;
+using testing::ReadTestFile;
+using testing::TempFolder;
+using testing::WriteTestFile;
 
 namespace fs = std::filesystem;
 
@@ -48,7 +53,7 @@ TEST(ExportResults, WritesEachFormatExactly) {
         AddFixtureRows(results);
         const FileWriteResult written = ExportResults(results, c.format, file);
         ASSERT_TRUE(written.written) << c.name << ": " << written.error;
-        EXPECT_EQ(ReadFileBytes(file), c.bytes) << c.name;
+        EXPECT_EQ(ReadTestFile(file), c.bytes) << c.name;
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write)
             << c.name;
@@ -62,11 +67,11 @@ TEST(ExportResults, AnEmptyListGivesAnEmptyFileInEveryFormat) {
                                 ResultExport::ExcelCsv, ResultExport::LineByLine}) {
         TempFolder folder;
         const fs::path file = folder.Path() / "empty.txt";
-        WriteFileBytes(file, "old content");
+        WriteTestFile(file, "old content");
         ResultList results;
         ASSERT_TRUE(ExportResults(results, format, file).written);
         EXPECT_TRUE(fs::exists(file));
-        EXPECT_EQ(ReadFileBytes(file), "") << static_cast<int>(format);
+        EXPECT_EQ(ReadTestFile(file), "") << static_cast<int>(format);
     }
 }
 
@@ -83,7 +88,7 @@ TEST(ExportResults, AFailedExportSaysWhyAndLeavesTheOldFileAndTheUnsavedRows) {
     const fs::path inMissingFolder = folder.Path() / "missing" / "out.csv";
     const fs::path folderInTheWay = folder.Path() / "taken.csv";
     fs::create_directory(folderInTheWay);
-    WriteFileBytes(folderInTheWay / "inside.txt", "kept");
+    WriteTestFile(folderInTheWay / "inside.txt", "kept");
 
     for (const fs::path& file : {inMissingFolder, folderInTheWay}) {
         ResultList results;
@@ -93,7 +98,7 @@ TEST(ExportResults, AFailedExportSaysWhyAndLeavesTheOldFileAndTheUnsavedRows) {
         EXPECT_NE(written.error.find(file.string()), std::string::npos) << written.error;
         EXPECT_FALSE(results.ResultsSaved()) << file;
     }
-    EXPECT_EQ(ReadFileBytes(folderInTheWay / "inside.txt"), "kept");
+    EXPECT_EQ(ReadTestFile(folderInTheWay / "inside.txt"), "kept");
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"taken.csv"});
 }
 

@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "results/AutoSaveFile.h"
 #include "results/ResultExport.h"
+#include "storage/TempFolder.h"
 
 namespace tolvane {
 namespace {
+
+using testing::NamesIn;
+using testing::ReadTestFile;
+using testing::TempFolder;
+using testing::WriteTestFile;
 
 enum class Step { AddRow, ExportWritten, ExportFailed, Sort, AutoSave, Clear };
 

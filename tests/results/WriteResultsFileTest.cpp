@@ -8,10 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "storage/TempFolder.h"
 
 namespace tolvane {
 namespace {
+
+using testing::NamesIn;
+using testing::ReadTestFile;
+using testing::TempFolder;
+using testing::WriteTestFile;
 
 namespace fs = std::filesystem;
 
@@ -28,7 +33,7 @@ TEST(WriteResultsFile, WritesTheBytesIntoAFileOnlyTheUserCanReadAndLeavesNothing
     const FileWriteResult written = WriteResultsFile(file, content);
     ASSERT_TRUE(written.written) << written.error;
     EXPECT_TRUE(written.error.empty());
-    EXPECT_EQ(ReadFileBytes(file), content);
+    EXPECT_EQ(ReadTestFile(file), content);
     EXPECT_EQ(PermissionsOf(file), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"new.csv"});
 }
@@ -36,11 +41,11 @@ TEST(WriteResultsFile, WritesTheBytesIntoAFileOnlyTheUserCanReadAndLeavesNothing
 TEST(WriteResultsFile, ReplacesAnOlderFile) {
     TempFolder folder;
     const fs::path file = folder.Path() / "old.csv";
-    WriteFileBytes(file, "a much longer old content\r\n");
+    WriteTestFile(file, "a much longer old content\r\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
     ASSERT_TRUE(WriteResultsFile(file, "new\r\n").written);
-    EXPECT_EQ(ReadFileBytes(file), "new\r\n");
+    EXPECT_EQ(ReadTestFile(file), "new\r\n");
     EXPECT_EQ(PermissionsOf(file), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"old.csv"});
 }
@@ -71,7 +76,7 @@ TEST(WriteResultsFile, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
     TempFolder folder;
     const fs::path file = folder.Path() / "kept.csv";
     const std::string old = "old row,,,,\r\n";
-    WriteFileBytes(file, old);
+    WriteTestFile(file, old);
     const fs::path taken = folder.Path() / "taken";
     fs::create_directory(taken);
 
@@ -100,7 +105,7 @@ TEST(WriteResultsFile, AFailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
         EXPECT_FALSE(written.written) << c.name;
         EXPECT_NE(written.error.find(c.target.string()), std::string::npos) << written.error;
         EXPECT_NE(written.error.find(c.reason), std::string::npos) << written.error;
-        EXPECT_EQ(ReadFileBytes(file), old) << c.name;
+        EXPECT_EQ(ReadTestFile(file), old) << c.name;
         EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"kept.csv", "taken"}))
             << c.name;
     }

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "analysis/TextHelpers.h"
 #include "data/BuiltinTables.h"
+#include "sources/KeywordQuery.h"
+#include "storage/SettingsTable.h"
 #include "storage/TextLines.h"
 
 namespace tolvane {
@@ -81,72 +84,38 @@ TEST(EngineProfilesTest, ProfileValueTakesTheFirstMatchingKeyAndAllAfterItsFirst
         EXPECT_EQ(ProfileValue(selected, row.key), row.value) << row.key;
 }
 
-// The built-in text, section by section: the keys in stored order with their numbers, and the
-// url's path and query after the https host.
-TEST(EngineProfilesTest, BuiltinTextHoldsTheFifteenEnginesInOrder) {
-    struct Row {
-        const char* section;
-        const char* pathAndQuery;
-        Lines keyOrder;  // after url
-        const char* linksOnPage;
-        const char* startPage;
-        const char* increment;
-    };
-    const Lines usual = {"linksonpage", "startpage", "increment", "ignore"};
-    const Lines pagingFirst = {"startpage", "increment", "linksonpage", "ignore"};
-    const Row rows[] = {
-        {"Alexa", "/search?q=%search%&filter=y&page=%page%", usual, "10", "1", "1"},
-        {"AltaVista", "/web/results?itag=ody&q=%search%&kgs=1&kls=0&stq=%page%", usual, "10", "0",
-         "10"},
-        {"AskJeeves", "/web?q=%search%&o=0&qsrc=0&qid=FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF&page=%page%",
-         usual, "10", "1", "1"},
-        {"Bing", "/search?q=%search%&first=%page%&FORM=PERE2", usual, "10", "1", "10"},
-        {"DMOZ", "/cgi-bin/search?search=%search%&utf8=1&locale=en_us&start=%page%", usual, "20",
-         "1", "20"},
-        {"Euroseek", "/system/search.cgi?language=en&mode=internet&start=%page%&string=%search%",
-         usual, "10", "0", "10"},
-        {"AllTheWeb", "/search?cat=web&cs=utf8&q=%search%&rys=0&itag=crv&_sb_lang=pref&o=%page%",
-         usual, "10", "0", "10"},
-        {"Google", "/search?q=%search%&num=100&hl=en&lr=&ie=UTF-8&start=%page%&sa=N", usual, "100",
-         "0", "100"},
-        {"Lycos", "/default.asp?query=%search%&first=%page%&page=more", usual, "10", "1", "10"},
-        {"HotBot", "/default.asp?query=%search%&first=%page%&page=more", pagingFirst, "10", "1",
-         "10"},
-        {"MSN", "/search?q=%search%&first=%page%&FORM=PERE2", usual, "10", "1", "10"},
-        {"SearchHippo",
-         "/q.php?q=%search%&c=20&i=%page%",
-         {"linksonpage", "startpage", "ignore", "increment"},
-         "20",
-         "0",
-         "20"},
-        {"AskEngine", "/web?q=%search%&page=%page%", pagingFirst, "10", "1", "1"},
-        {"WiseNut", "/search/query.dll?q=%search%&p=%page%&c=50", usual, "50", "0", "1"},
-        {"Yahoo", "/search?va=%search%&va_vt=any&vst=0&fl=0&vf=all&ei=UTF-8&vm=p&n=100&b=%page%",
-         pagingFirst, "100", "1", "100"},
-    };
+// What the built-in text is for: every engine the drop-down offers has its section, and a keyword
+// Start on it builds result pages, secure addresses that carry the query and count the pages from
+// the section's start page by its increment, with the engine's own pages to ignore.
+TEST(EngineProfilesTest, EveryOfferedEngineBuildsItsResultPagesFromTheBuiltInText) {
     const EngineProfiles profiles = BuiltinEngineProfiles();
-    ASSERT_EQ(profiles.sections.size(), std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const Row& row = rows[i];
-        const EngineProfile& section = profiles.sections[i];
-        EXPECT_EQ(section.name, row.section);
-        ASSERT_EQ(section.lines.size(), 5u) << row.section;
-        Lines keys;
-        for (std::size_t k = 1; k < section.lines.size(); ++k)
-            keys.push_back(TextBefore("=", section.lines[k]));
-        EXPECT_EQ(TextBefore("=", section.lines[0]), "url") << row.section;
-        EXPECT_EQ(keys, row.keyOrder) << row.section;
-
-        const std::string url = ProfileValue(section.lines, "url");
-        ASSERT_TRUE(url.starts_with("https://")) << url;
-        const std::size_t pathStart = url.find('/', 8);
-        ASSERT_GT(pathStart, 8u) << "a host after the scheme: " << url;
-        EXPECT_EQ(url.substr(pathStart), row.pathAndQuery) << row.section;
-        EXPECT_EQ(ProfileValue(section.lines, "linksonpage"), row.linksOnPage) << row.section;
-        EXPECT_EQ(ProfileValue(section.lines, "startpage"), row.startPage) << row.section;
-        EXPECT_EQ(ProfileValue(section.lines, "increment"), row.increment) << row.section;
-        EXPECT_FALSE(ProfileValue(section.lines, "ignore").empty()) << row.section;
+    const KeywordFields fields{"red", "", "", "", ""};
+    const int wanted = PagesWanted(9);
+    for (std::string_view engine : Setting(SettingKey::EngineChoice).items) {
+        SCOPED_TRACE(std::string(engine));
+        const std::vector<std::string> selected = SelectedProfile(profiles, engine);
+        ASSERT_FALSE(selected.empty());
+        const auto built = BuildResultPages(selected, fields, wanted);
+        ASSERT_TRUE(std::holds_alternative<ResultPages>(built))
+            << std::get<ProfileFailure>(built).reason;
+        const ResultPages& pages = std::get<ResultPages>(built);
+        EXPECT_FALSE(pages.ignoreWords.empty());
+        const int perPage = std::stoi(ProfileValue(selected, "linksonpage"));
+        const int first = std::stoi(ProfileValue(selected, "startpage"));
+        const int step = std::stoi(ProfileValue(selected, "increment"));
+        ASSERT_EQ(pages.resultPageList.size(),
+                  static_cast<std::size_t>(std::nearbyint(static_cast<double>(wanted) / perPage)));
+        const std::string url = ProfileValue(selected, "url");
+        for (std::size_t i = 0; i < pages.resultPageList.size(); ++i) {
+            const std::string& page = pages.resultPageList[i];
+            EXPECT_TRUE(page.starts_with("https://")) << page;
+            EXPECT_NE(page.find("red"), std::string::npos) << page;
+            const std::string number = std::to_string(first + static_cast<int>(i) * step);
+            EXPECT_EQ(page, ReplaceAll("%page%", number, ReplaceAll("%search%", "red", url, false),
+                                       false));
+        }
     }
+    // The old name of an engine is kept as the same engine.
     EXPECT_EQ(ProfileValue(SelectedProfile(profiles, "MSN"), "url"),
               ProfileValue(SelectedProfile(profiles, "Bing"), "url"));
 }

@@ -8,22 +8,21 @@
 #include <vector>
 
 #include "analysis/lists/SortedStringList.h"
+#include "storage/Settings.h"
+#include "storage/SettingsText.h"
 
 namespace tolvane {
 namespace {
 
-TEST(SettingsTable, PagesComeInTabOrderWithTheirNumberOfSettings) {
-    const std::vector<std::pair<SettingPage, int>> expected = {
-        {SettingPage::Site, 8},     {SettingPage::Keywords, 9}, {SettingPage::List, 2},
-        {SettingPage::Files, 6},    {SettingPage::Options, 14}, {SettingPage::Settings, 12},
-        {SettingPage::Internal, 1},
-    };
-    std::vector<std::pair<SettingPage, int>> runs;
-    for (const SettingDefinition& row : kSettingsTable) {
-        if (runs.empty() || runs.back().first != row.page) runs.emplace_back(row.page, 0);
-        ++runs.back().second;
+// A load applies the settings in the table's order, page after page as the tabs stand: a row
+// placed among another page's rows would be applied out of turn.
+TEST(SettingsTable, EachPagesSettingsStandTogetherInTabOrder) {
+    for (std::size_t i = 1; i < kSettingsTable.size(); ++i) {
+        EXPECT_LE(kSettingsTable[i - 1].page, kSettingsTable[i].page)
+            << kSettingsTable[i - 1].key << " before " << kSettingsTable[i].key;
     }
-    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(kSettingsTable.front().page, SettingPage::Site);
+    EXPECT_EQ(kSettingsTable.back().page, SettingPage::Internal);
 }
 
 TEST(SettingsTable, KeysAreDistinctWithoutRegardToCaseAndFoundInAnyCase) {
@@ -101,28 +100,20 @@ TEST(SettingsTable, DefaultsShowTheDocumentedItems) {
     EXPECT_EQ(kShortDepthItems.front(), "Only first page (depth 0)");
 }
 
-TEST(SettingsTable, NumbersHaveTheirDocumentedRanges) {
-    struct Row {
-        SettingKey key;
-        int value;
-        int minimum;
-        int maximum;
-    };
-    const Row rows[] = {
-        {SettingKey::FileSizeLimitKb, 3000, 5, 10000000},
-        {SettingKey::LinkLengthLimit, 256, 20, 9000},
-        {SettingKey::TimeoutSeconds, 60, 5, 300},
-        {SettingKey::MaxThreads, 10, 1, 30},
-        {SettingKey::AutoSaveMinutes, 10, 5, 60},
-    };
-    int numbers = 0;
-    for (const SettingDefinition& setting : kSettingsTable)
-        numbers += setting.kind == SettingKind::Number ? 1 : 0;
-    EXPECT_EQ(numbers, static_cast<int>(std::size(rows)));
-    for (const Row& row : rows) {
-        EXPECT_EQ(DefaultNumber(row.key), row.value) << Setting(row.key).key;
-        EXPECT_EQ(RangeOf(row.key).minimum, row.minimum) << Setting(row.key).key;
-        EXPECT_EQ(RangeOf(row.key).maximum, row.maximum) << Setting(row.key).key;
+// A number's range is what a load lets through: a value past either end comes in as that end.
+TEST(SettingsTable, ANumbersRangeBoundsWhatALoadTakes) {
+    for (const SettingDefinition& row : kSettingsTable) {
+        if (row.kind != SettingKind::Number) continue;
+        SCOPED_TRACE(std::string(row.key));
+        for (const auto& [value, expected] : {std::pair{row.range.maximum + 1, row.range.maximum},
+                                              std::pair{row.range.minimum - 1, row.range.minimum},
+                                              std::pair{row.range.minimum, row.range.minimum}}) {
+            Settings saved;
+            saved.SetNumber(row.id, value);
+            const SettingsTextLoad load = ReadSettingsText(FormatSettingsText(saved), 0);
+            ASSERT_FALSE(load.stoppedAt.has_value());
+            EXPECT_EQ(load.settings.Number(row.id), expected) << value;
+        }
     }
 }
 

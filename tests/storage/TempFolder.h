@@ -3,21 +3,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::testing {
 
-// A new empty folder under /tmp, removed with everything in it at the end of the test.
+// A new empty folder in the temporary folder (TMPDIR), removed with everything in it at the end
+// of the test. A test that cannot have one fails at once.
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = "/tmp/tolvane-storage-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary folder: " + pattern);
+        path_ = pattern;
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -44,6 +51,15 @@ inline std::string ReadTestFile(const std::filesystem::path& path) {
 // A named pipe at path; false when it could not be made.
 inline bool MakeFifo(const std::filesystem::path& path) {
     return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+// The names of the entries of a folder, sorted.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The permission bits of a file or folder.

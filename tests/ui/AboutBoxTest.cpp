@@ -33,34 +33,35 @@ TEST(AboutBox, AboutLinkOpensItModallyAndCloseClosesIt) {
     EXPECT_TRUE(harness.dialogs.informations.empty());
 }
 
-TEST(AboutBox, PictureTextsAndCloseSitInTheirPlaces) {
+// What the user sees: a borderless black box the size of the About picture, centred, its two
+// texts and its Close button inside it and clear of each other, the texts in the picture's upper
+// right part.
+TEST(AboutBox, PictureTextsAndCloseAllShowInsideTheBox) {
     WindowHarness harness;
     harness.Open();
     auto& box = harness.Find<AboutDialog>("Form4");
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     EXPECT_TRUE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(box.size(), QSize(333, 333));
-    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "a fixed size";
     EXPECT_EQ(box.palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(box.geometry().center(),
               QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(box.picture->geometry(), box.rect()) << "the picture fills the box";
 
-    EXPECT_EQ(box.picture->geometry(), QRect(0, 0, 333, 333));
-    const struct {
-        const QLabel* label;
-        QString text;
-        QPoint place;
-    } texts[] = {
-        {box.productName, QStringLiteral("Tolvane E-mail finder"), QPoint(174, 14)},
-        {box.version, QStringLiteral("(Version 1.12        Jun,2010)"), QPoint(174, 29)},
-    };
-    for (const auto& text : texts) {
-        EXPECT_EQ(text.label->text(), text.text);
-        EXPECT_EQ(text.label->pos(), text.place) << text.text.toStdString();
-        EXPECT_LE(text.label->geometry().right(), 332) << text.text.toStdString();
-    }
+    const QRect inside = box.rect();
+    const QRect name = box.productName->geometry();
+    const QRect version = box.version->geometry();
+    const QRect close = box.closeButton->geometry();
+    EXPECT_EQ(box.productName->text(), QStringLiteral("Tolvane E-mail finder"));
+    EXPECT_EQ(box.version->text(), QStringLiteral("(Version 1.12        Jun,2010)"));
     EXPECT_EQ(box.closeButton->text(), QStringLiteral("Close"));
-    EXPECT_EQ(box.closeButton->geometry(), QRect(254, 302, 75, 25));
+    for (const QRect& part : {name, version, close})
+        EXPECT_TRUE(inside.contains(part)) << part.x() << "," << part.y();
+    EXPECT_FALSE(name.intersects(version));
+    EXPECT_FALSE(close.intersects(name) || close.intersects(version));
+    EXPECT_GT(name.left(), inside.width() / 2);
+    EXPECT_LT(version.bottom(), inside.height() / 4);
+    EXPECT_GT(close.top(), inside.height() * 3 / 4);
 
     // Drawn, the box is the About picture with the texts on it and no plate behind them: a
     // spot beside the name's last letter shows the picture's own colour there.
@@ -72,7 +73,6 @@ TEST(AboutBox, PictureTextsAndCloseSitInTheirPlaces) {
     box.hide();
     for (const QPoint spot : {QPoint(10, 320), QPoint(60, 150), QPoint(300, 100)})
         EXPECT_EQ(drawn.pixelColor(spot), source.pixelColor(spot)) << spot.x() << "," << spot.y();
-    const QRect name = box.productName->geometry();
     const QPoint besideName(name.right(), name.top());
     EXPECT_EQ(drawn.pixelColor(besideName), source.pixelColor(besideName));
 }

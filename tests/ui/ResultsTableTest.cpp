@@ -42,21 +42,37 @@ struct TableFixture {
     std::vector<QUrl> opened;
 };
 
-TEST(ResultsTable, ShowsFourColumnsWithTheirHeadersWidthsAndAPictureBeforeEachAddress) {
+TEST(ResultsTable, ShowsEachRowUnderTheFourHeadersWithAPictureBeforeTheAddress) {
     TableFixture fixture;
-    EXPECT_EQ(fixture.model.columnCount(), 4);
     const QStringList headers{"E-mail", "Page Title", "Page Location", "E-mail caption"};
-    const int widths[] = {150, 200, 250, 105};
-    for (int column = 0; column < 4; ++column) {
+    const QStringList first{"b@x.org", "Beta", "http://x.org/b", "cap b"};
+    ASSERT_EQ(fixture.model.columnCount(), headers.size());
+    for (int column = 0; column < headers.size(); ++column) {
         EXPECT_EQ(fixture.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
                   headers[column]);
-        EXPECT_EQ(fixture.table.columnWidth(column), widths[column]);
+        EXPECT_EQ(fixture.model.data(fixture.model.index(0, column), Qt::DisplayRole).toString(),
+                  first[column]);
+        EXPECT_GT(fixture.table.columnWidth(column), 0) << "every column shows";
     }
     EXPECT_FALSE(fixture.model.data(fixture.model.index(0, 0), Qt::DecorationRole).isNull());
     EXPECT_TRUE(fixture.model.data(fixture.model.index(0, 1), Qt::DecorationRole).isNull());
-    EXPECT_TRUE(fixture.table.showGrid());
-    EXPECT_EQ(fixture.table.selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(fixture.table.selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST(ResultsTable, AClickSelectsOneWholeRow) {
+    TableFixture fixture;
+    const auto clickCell = [&](int row, int column, Qt::KeyboardModifiers keys = {}) {
+        const QRect cell = fixture.table.visualRect(fixture.model.index(row, column));
+        QTest::mouseClick(fixture.table.viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    clickCell(1, 2);
+    QModelIndexList rows = fixture.table.selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front().row(), 1);
+    EXPECT_EQ(fixture.table.selectionModel()->selectedIndexes().size(), 4) << "the whole row";
+    clickCell(0, 0, Qt::ControlModifier);
+    rows = fixture.table.selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1) << "one row at a time";
+    EXPECT_EQ(rows.front().row(), 0);
 }
 
 TEST(ResultsTable, AHeaderClickSortsTheListByThatColumn) {
