@@ -46,8 +46,7 @@ void ReportMissingFiles(const std::vector<std::string>& paths) {
 // folder group does. The scan ends early once a stop signal has come (stopSignal not 0).
 void AddFolderFiles(FilesTabOptions& files, const int& stopSignal) {
     if (files.location.empty()) return;
-    FolderScanCriteria criteria{files.fileType, files.location, files.includeSubfolders, {}};
-    if (files.skipLargeFiles) criteria.sizeLimit = SizeLimitBytes(files.sizeLimitKb);
+    const FolderScanCriteria criteria = FolderScanOf(files);
     auto lastEvents = std::chrono::steady_clock::now();
     FolderScanHooks hooks;
     hooks.fileFound = [&files](const std::string& path) { files.fileList.push_back(path); };

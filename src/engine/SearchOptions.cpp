@@ -31,4 +31,10 @@ SearchOptions DefaultSearchOptions() {
     return options;
 }
 
+FolderScanCriteria FolderScanOf(const FilesTabOptions& files) {
+    FolderScanCriteria criteria{files.fileType, files.location, files.includeSubfolders, {}};
+    if (files.skipLargeFiles) criteria.sizeLimit = SizeLimitBytes(files.sizeLimitKb);
+    return criteria;
+}
+
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include "analysis/email/EmailFilters.h"
 #include "analysis/html/PageContentFilter.h"
 #include "analysis/lists/SubstringList.h"
+#include "sources/FolderScan.h"
 #include "storage/SettingsTable.h"
 
 namespace tolvane {
@@ -127,5 +128,8 @@ struct SearchOptions {
 // The options as a new installation has them: the table's defaults and the built-in filter
 // lists.
 SearchOptions DefaultSearchOptions();
+
+// The folder scan that the files tab's "Add files from a folder to search list" asks for.
+FolderScanCriteria FolderScanOf(const FilesTabOptions& files);
 
 }  // namespace tolvane

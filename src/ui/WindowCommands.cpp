@@ -142,18 +142,7 @@ void MainWindow::AddFolderFiles() {
 
 void MainWindow::ScanFolderFiles() {
     auto& location = static_cast<QLineEdit&>(*binder_->Field(SettingKey::FolderLocation));
-    FolderScanCriteria criteria;
-    criteria.includeSubfolders =
-        static_cast<QCheckBox&>(*binder_->Field(SettingKey::IncludeSubfolders)).isChecked();
-    criteria.mask = static_cast<QLineEdit&>(*binder_->Field(SettingKey::FileMask))
-                        .text()
-                        .trimmed()
-                        .toStdString();
-    criteria.location = location.text().toStdString();
-    if (static_cast<QCheckBox&>(*binder_->Field(SettingKey::SkipLargeFiles)).isChecked()) {
-        criteria.sizeLimit = SizeLimitBytes(
-            static_cast<QSpinBox&>(*binder_->Field(SettingKey::FileSizeLimitKb)).value());
-    }
+    const FolderScanCriteria criteria = FolderScanOf(Options().files);
 
     // From here on a second click is a Cancel.
     folderScanning_ = true;

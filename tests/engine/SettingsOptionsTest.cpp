@@ -190,5 +190,23 @@ TEST(FilterLists, TextsAndListsGiveEachOtherTheSameEntries) {
     EXPECT_EQ(FilterListsOf(options).siteExclusions, texts.siteExclusions);
 }
 
+// The window's "Add files" and tolvane-cli's --folder scan the same way.
+TEST(FolderScanOf, TakesTheFilesTabsFolderFieldsAndItsSizeLimitOnlyWhenChecked) {
+    FilesTabOptions files;
+    files.location = "/a;/b";
+    files.fileType = " *.txt ; *.htm ";
+    files.includeSubfolders = true;
+    files.sizeLimitKb = 5;
+    files.skipLargeFiles = true;
+    FolderScanCriteria criteria = FolderScanOf(files);
+    EXPECT_EQ(criteria.location, "/a;/b");
+    EXPECT_EQ(criteria.mask, " *.txt ; *.htm ");
+    EXPECT_TRUE(criteria.includeSubfolders);
+    EXPECT_EQ(criteria.sizeLimit, 5000u) << "a kilobyte of the field is 1000 bytes";
+    files.skipLargeFiles = false;
+    criteria = FolderScanOf(files);
+    EXPECT_FALSE(criteria.sizeLimit.has_value());
+}
+
 }  // namespace
 }  // namespace tolvane
