@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/SearchOutcome.h"
+
 namespace tolvane {
 
 // What the buttons and tab pages show: Idle (also after a finished search), Running, Paused.
@@ -42,6 +44,11 @@ class SearchPresenter {
     virtual void ShowNotice(const std::string&) {}
     // The search cannot go on; its end follows at once.
     virtual void ShowFailure(const std::string&) {}
+    // How a search ended and how far it came: once for every search that started, after its
+    // last status text.
+    virtual void ShowOutcome(const SearchOutcome&) {}
+    // A file search has read the file to its end: every row the file gives has been reported.
+    virtual void ShowFileRead(const std::string&) {}
 };
 
 }  // namespace tolvane
