@@ -8,10 +8,15 @@ namespace {
 constexpr auto kStatusInterval = std::chrono::milliseconds(200);
 }
 
-void CliView::ShowFinished(const std::string&) {
+void CliView::ShowOutcome(const SearchOutcome& outcome) {
+    outcome_ = outcome;
     PrintStatus(StatusPace::Now);
     EndStatusLine();
-    if (onFinished_) onFinished_();
+    if (onEnded_) onEnded_();
+}
+
+void CliView::ShowFileRead(const std::string&) {
+    if (onFileRead_) onFileRead_();
 }
 
 void CliView::ShowNotice(const std::string& message) {
@@ -19,21 +24,7 @@ void CliView::ShowNotice(const std::string& message) {
     PrintMessage(message);
 }
 
-void CliView::SetRunState(RunState state) {
-    if (state == RunState::Running) started_ = true;
-}
-
-void CliView::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
-    if (label == DiagnosticLabel::Error) lastError_ = text;
-}
-
-void CliView::ShowFailure(const std::string& message) {
-    failed_ = true;
-    ShowNotice(message);
-}
-
 void CliView::SetStatusText(StatusPanel panel, const std::string& text) {
-    if (panel == StatusPanel::Location && onLocation_) onLocation_();
     if (panel == StatusPanel::Pages) progressText_ = text;
     PrintStatus(StatusPace::Throttled);
 }

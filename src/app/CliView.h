@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,40 +20,38 @@ struct CrawlCounts {
 };
 
 // The engine's window when it runs from the command line: the options come from the command
-// line, warnings are kept for the caller, the end of the search calls onFinished, and a status
-// line goes to `statusStream` (when it is not null) at most a few times a second.
+// line, the caller reads the start result and the outcome, the outcome calls onEnded, and a
+// status line goes to `statusStream` (when it is not null) at most a few times a second.
 class CliView : public SearchView {
   public:
     CliView(SearchOptions options, std::FILE* statusStream) noexcept
         : options_(std::move(options)), statusStream_(statusStream) {}
 
     void SetCountsSource(std::function<CrawlCounts()> counts) { counts_ = std::move(counts); }
-    void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
-    // Called when the search moves on to another page or file, before that one's rows come.
-    void SetOnLocation(std::function<void()> onLocation) { onLocation_ = std::move(onLocation); }
-    const std::vector<std::string>& Warnings() const { return warnings_; }
-    // Whether the search had to end because it could not go on.
-    bool Failed() const { return failed_; }
-    // Whether Start got as far as running the search; when it did not and no warning came, the
-    // reason is the last error.
-    bool Started() const { return started_; }
-    const std::string& LastError() const { return lastError_; }
+    // Called once the search has ended, after its outcome is kept.
+    void SetOnEnded(std::function<void()> onEnded) { onEnded_ = std::move(onEnded); }
+    // Called when a file search has read a file to its end, before the next file is read.
+    void SetOnFileRead(std::function<void()> onFileRead) { onFileRead_ = std::move(onFileRead); }
+    // How the search ended; empty while it runs.
+    const std::optional<SearchOutcome>& Outcome() const { return outcome_; }
     // Ends the status line so that later output starts on a line of its own.
     void EndStatusLine();
 
     const SearchOptions& Options() const override { return options_; }
     void SetStartingUrl(const std::string& text) override { options_.site.startingUrl = text; }
-    void ShowWarning(const std::string& message) override { warnings_.push_back(message); }
+    // The start result carries the warning; the caller prints it.
+    void ShowWarning(const std::string&) override {}
     // A command-line run starts with no results, so the question never comes; keep them.
     ClearAnswer AskClearResults() override { return ClearAnswer::No; }
-    void ShowFinished(const std::string& message) override;
+    // The outcome ends the run.
+    void ShowFinished(const std::string&) override {}
     void SetStatusText(StatusPanel panel, const std::string& text) override;
-    void SetRunState(RunState state) override;
+    void SetRunState(RunState) override {}
     void SetRecentAddresses(const std::vector<std::string>&) override {}
-    // Notices and failures go to stderr, each on a line of its own.
+    // Notices go to stderr, each on a line of its own.
     void ShowNotice(const std::string& message) override;
-    void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override;
-    void ShowFailure(const std::string& message) override;
+    void ShowOutcome(const SearchOutcome& outcome) override;
+    void ShowFileRead(const std::string&) override;
 
   private:
     // Throttled: at most a few times a second; Now: at once (the final counts).
@@ -61,17 +60,14 @@ class CliView : public SearchView {
 
     SearchOptions options_;
     std::FILE* statusStream_;
-    std::vector<std::string> warnings_;
     std::function<CrawlCounts()> counts_;
-    std::function<void()> onFinished_;
-    std::function<void()> onLocation_;
+    std::function<void()> onEnded_;
+    std::function<void()> onFileRead_;
+    std::optional<SearchOutcome> outcome_;
     // The third panel's text: "Files: " and the line of the file list in a file search.
     std::string progressText_;
     std::chrono::steady_clock::time_point lastStatus_{};
     bool statusShown_ = false;
-    bool failed_ = false;
-    bool started_ = false;
-    std::string lastError_;
 };
 
 }  // namespace tolvane::cli

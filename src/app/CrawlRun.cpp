@@ -61,6 +61,39 @@ void AddFolderFiles(FilesTabOptions& files, const int& stopSignal) {
     ScanFolders(criteria, hooks);
 }
 
+// The exit code of a search that ran, and what stderr says of its end. Every row found has
+// been printed or goes to the output file now, except when not one page could be fetched: an
+// output file is then left as it was.
+int EndOfSearch(const SearchOutcome& outcome, ResultOutput& output, int stopSignal) {
+    using Kind = SearchOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::NothingFetched:
+            // Why each starting address failed is on stderr already.
+            PrintMessage("not one page of the search could be fetched");
+            return 1;
+        case Kind::Failed:
+            if (!outcome.reason.empty()) PrintMessage(outcome.reason);
+            if (outcome.counts.answeredRequests != 0) {
+                if (std::optional<std::string> failure = output.Finish()) PrintMessage(*failure);
+            }
+            return 1;
+        case Kind::Stopped:
+        case Kind::Finished:
+        case Kind::MemoryBudgetReached:
+            break;
+    }
+    // A keyword query may give no result page at all (an engine that shows more results on a
+    // page than twice the pages wanted): the search ends at once, having had nothing to fetch.
+    if (outcome.kind != Kind::Stopped && outcome.counts.startingAddresses == 0) {
+        PrintMessage("the engine profile gives no result page to fetch");
+    }
+    if (std::optional<std::string> failure = output.Finish()) {
+        PrintMessage(*failure);
+        return 1;
+    }
+    return outcome.kind == Kind::Stopped ? kSignalExitBase + stopSignal : 0;
+}
+
 }  // namespace
 
 int RunCrawl(CrawlCommand command, int argc, char** argv) {
@@ -119,7 +152,6 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     results.SetRowsKept(false);
-    const bool keywordSearch = command.tab == SearchTab::Keywords;
 
     CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
@@ -128,47 +160,26 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         return CrawlCounts{progress.pages, progress.queued, progress.busy,
                            results.FoundEmails().Count()};
     });
-    view.SetOnFinished([] { QCoreApplication::quit(); });
-    if (files) view.SetOnLocation([&output] { output.Flush(); });
+    view.SetOnEnded([] { QCoreApplication::quit(); });
+    if (files) view.SetOnFileRead([&output] { output.Flush(); });
     stopSearch = [&engine, &view] {
-        engine.PauseSearch();
+        engine.StopSearch();
         view.EndStatusLine();
     };
 
-    engine.StartSearch();
-    if (!view.Warnings().empty()) {
-        PrintMessage(view.Warnings().front());
-        return 2;
+    const StartResult start = engine.StartSearch();
+    if (!start.Started()) {
+        PrintMessage(start.message);
+        // A keyword profile that lacks a paging number is no fault of the options given.
+        return start.refusal == StartResult::Refusal::ProfileWithoutPaging ? 1 : 2;
     }
-    if (!view.Started()) {
-        // A keyword Start whose engine profile lacks a paging number runs nothing.
-        PrintMessage(view.LastError());
+    // A search with nothing to fetch has ended already.
+    if (!view.Outcome()) QCoreApplication::exec();
+    if (!view.Outcome()) {
+        PrintMessage("the search ended without an outcome");
         return 1;
     }
-    if (engine.FinishCount() == 0) QCoreApplication::exec();
-    // A keyword query may give no result page at all (an engine that shows more results on a
-    // page than twice the pages wanted): the search ends at once, having had nothing to fetch.
-    const bool nothingToFetch = keywordSearch && engine.Progress().pages == 0;
-    if (nothingToFetch) {
-        PrintMessage("the engine profile gives no result page to fetch");
-    }
-    const bool noneFetched =
-        !files && stopSignal == 0 && engine.AnsweredRequests() == 0 && !nothingToFetch;
-    // A search of which not one page could be fetched leaves an output file as it was.
-    if (!noneFetched) {
-        if (std::optional<std::string> failure = output.Finish()) {
-            PrintMessage(*failure);
-            return 1;
-        }
-    }
-    if (stopSignal != 0) return kSignalExitBase + stopSignal;
-    if (view.Failed()) return 1;
-    if (noneFetched) {
-        // Why each starting address failed is on stderr already.
-        PrintMessage("not one page of the search could be fetched");
-        return 1;
-    }
-    return 0;
+    return EndOfSearch(*view.Outcome(), output, stopSignal);
 }
 
 }  // namespace tolvane::cli

@@ -26,6 +26,7 @@ void FileRun::RunFileSearch() {
     Abandon();
     lineCount_ = view_.Options().files.fileList.size();
     nextLine_ = 0;
+    filesRead_ = 0;
     stopRequested_ = false;
     running_ = true;
     shownEmailCount_ = static_cast<std::size_t>(-1);
@@ -84,6 +85,7 @@ bool FileRun::Advance() {
         fileInHand_ = false;
         harvester_.EndFile();
         ShowEmailCount();
+        view_.ShowFileRead(std::string(context_.location));
         if (stopRequested_) {
             EndRun();
             return false;
@@ -106,6 +108,7 @@ void FileRun::OpenLine(std::size_t index) {
     const std::string& path = files.fileList[index];
     if (!reader_.Open(path, files.skipBinaryFiles)) return;
     fileInHand_ = true;
+    ++filesRead_;
     if (beforeFileScan_) beforeFileScan_();
     context_.title.clear();
     context_.location = path;

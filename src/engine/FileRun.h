@@ -19,7 +19,8 @@ namespace tolvane {
 // chunks, with every new accepted address reported at once. The run goes on in steps on a
 // timer, each step as long as a small time budget, so that the window stays responsive during
 // a file of gigabytes and many small files still go by quickly; a stop is heard between steps
-// and takes effect after the file in hand.
+// and takes effect after the file in hand. The view hears of each file read to its end, so that
+// it can pass on that file's rows before the next file is read.
 class FileRun : private EmailFilterOptions {
   public:
     // Told when a run ends by itself: at the end of the list, or after a stop.
@@ -43,6 +44,8 @@ class FileRun : private EmailFilterOptions {
     void SetBeforeFileScan(std::function<void()> hook) { beforeFileScan_ = std::move(hook); }
 
     bool Running() const { return running_; }
+    // The files this run has opened, whether read to their end or not.
+    std::size_t FilesRead() const { return filesRead_; }
     const PageContext& Context() const { return context_; }
 
   private:
@@ -67,6 +70,7 @@ class FileRun : private EmailFilterOptions {
     std::unique_ptr<RepeatingTimer> timer_;
     std::size_t lineCount_ = 0;
     std::size_t nextLine_ = 0;
+    std::size_t filesRead_ = 0;
     std::size_t shownEmailCount_ = 0;
     bool running_ = false;
     bool fileInHand_ = false;

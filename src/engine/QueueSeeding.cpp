@@ -27,6 +27,7 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::s
         pool_.Queue().Clear();
         memoryNoticeShown_ = false;
         answeredRequests_ = 0;
+        startingAddresses_ = addresses.size();
         pool_.StartHosts().Clear();
         for (const std::string& address : addresses) {
             pool_.Queue().PutBack(MakeQueueEntry(0, address));

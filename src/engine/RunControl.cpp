@@ -20,9 +20,16 @@ bool BeginsWithWebScheme(std::string_view text) {
     return text.starts_with("http:") || text.starts_with("https:");
 }
 
+// Shows the warning that refuses a Start and names it in the result.
+StartResult Refuse(SearchPrompts& prompts, StartResult::Refusal refusal, const char* message) {
+    prompts.ShowWarning(message);
+    return StartResult{refusal, message};
+}
+
 }  // namespace
 
-bool SearchEngine::ValidateStart() {
+StartResult SearchEngine::ValidateStart() {
+    using Refusal = StartResult::Refusal;
     const SearchOptions& options = view_.Options();
     switch (options.activeTab) {
         case SearchTab::Site: {
@@ -34,33 +41,26 @@ bool SearchEngine::ValidateStart() {
             }
             url = ReplaceAll(" ", "%20", url, false);
             view_.SetStartingUrl(url);
-            if (!BeginsWithWebScheme(url)) {
-                view_.ShowWarning(kBadStartingUrl);
-                return false;
-            }
-            return true;
+            if (!BeginsWithWebScheme(url))
+                return Refuse(view_, Refusal::BadStartingUrl, kBadStartingUrl);
+            return {};
         }
         case SearchTab::Keywords:
             if (options.keywords.allWords.empty() && options.keywords.exactPhrase.empty() &&
                 options.keywords.anyWords.empty()) {
-                view_.ShowWarning(kNoKeywords);
-                return false;
+                return Refuse(view_, Refusal::NoKeywords, kNoKeywords);
             }
-            return true;
+            return {};
         case SearchTab::List:
             for (const std::string& line : options.list.addressList) {
-                if (BeginsWithWebScheme(line)) return true;
+                if (BeginsWithWebScheme(line)) return {};
             }
-            view_.ShowWarning(kNoAddresses);
-            return false;
+            return Refuse(view_, Refusal::NoAddresses, kNoAddresses);
         case SearchTab::Files:
-            if (options.files.fileList.empty()) {
-                view_.ShowWarning(kNoFiles);
-                return false;
-            }
-            return true;
+            if (options.files.fileList.empty()) return Refuse(view_, Refusal::NoFiles, kNoFiles);
+            return {};
         default:
-            return true;
+            return {};
     }
 }
 
@@ -94,7 +94,7 @@ void SearchEngine::RememberStartingAddress(const std::string& address) {
     view_.SetRecentAddresses(recentAddresses_);
 }
 
-bool SearchEngine::BuildResultPages() {
+std::optional<std::string> SearchEngine::BuildResultPages() {
     const SearchOptions& options = view_.Options();
     const KeywordsTabOptions& keywords = options.keywords;
     const KeywordFields fields{keywords.allWords, keywords.exactPhrase, keywords.anyWords,
@@ -103,7 +103,7 @@ bool SearchEngine::BuildResultPages() {
         keywords.selectedProfile, fields, PagesWanted(keywords.pagesItem));
     if (const ProfileFailure* failure = std::get_if<ProfileFailure>(&built)) {
         view_.ShowDiagnostic(DiagnosticLabel::Error, failure->reason);
-        return false;
+        return failure->reason;
     }
     ResultPages& pages = std::get<ResultPages>(built);
     rules_.ignoreWords = SubstringList(std::move(pages.ignoreWords));
@@ -115,19 +115,31 @@ bool SearchEngine::BuildResultPages() {
     }
     view_.ShowDiagnostic(DiagnosticLabel::ResultPageList, pageLines);
     resultPages_ = std::move(pages.resultPageList);
-    return true;
+    return std::nullopt;
 }
 
-void SearchEngine::StartSearch() {
-    if (!ValidateStart()) return;
+StartResult SearchEngine::StartSearch() {
+    // Taken before the old results may be cleared: the counts of the search this Start replaces.
+    const SearchCounts replacedCounts = Counts();
+    StartResult checked = ValidateStart();
+    if (!checked.Started()) return checked;
     ConfigureSlots();
-    if (!AskClearResults()) return;
+    if (!AskClearResults()) return StartResult{StartResult::Refusal::ClearCancelled, {}};
     // A stopped file run may still be finishing its file; the new search replaces it.
     fileRun_.Abandon();
     autoSaveSchedule_.Restart();
     ApplySlotLimits();
 
     const SearchOptions& options = view_.Options();
+    if (options.activeTab == SearchTab::Keywords) {
+        // A profile without its paging numbers abandons Start: nothing runs, Start stays
+        // enabled.
+        if (std::optional<std::string> failure = BuildResultPages()) {
+            return StartResult{StartResult::Refusal::ProfileWithoutPaging, std::move(*failure)};
+        }
+    }
+    EndSearch(SearchOutcome::Kind::Stopped, replacedCounts);
+    searchOpen_ = true;
     bool nothingToFetch = false;
     switch (options.activeTab) {
         case SearchTab::Site:
@@ -138,9 +150,6 @@ void SearchEngine::StartSearch() {
             SeedSite(SeedStep::Start);
             break;
         case SearchTab::Keywords:
-            // A profile without its paging numbers abandons Start: nothing runs, Start stays
-            // enabled.
-            if (!BuildResultPages()) return;
             rules_.limits.depthLimit = options.keywords.depthItem + 1;
             rules_.limits.unlimited = false;
             SeedKeywords(SeedStep::Start);
@@ -152,6 +161,9 @@ void SearchEngine::StartSearch() {
             rules_.limits.unlimited = options.list.depthItem == 0;
             SeedList(SeedStep::Start);
             break;
+        case SearchTab::Files:
+            startingAddresses_ = options.files.fileList.size();
+            break;
         default:
             break;
     }
@@ -159,6 +171,7 @@ void SearchEngine::StartSearch() {
     view_.SetRunState(RunState::Running);
     if (nothingToFetch) FinishSearch();
     if (options.activeTab == SearchTab::Files) RunFileSearch();
+    return {};
 }
 
 void SearchEngine::PauseSearch() {
@@ -171,6 +184,7 @@ void SearchEngine::PauseSearch() {
 }
 
 void SearchEngine::ContinueSearch() {
+    if (!searchOpen_) return;
     view_.SetRunState(RunState::Running);
     ApplySlotLimits();
     switch (mode_) {
@@ -193,6 +207,17 @@ void SearchEngine::ContinueSearch() {
             RunFileSearch();
             break;
     }
+}
+
+void SearchEngine::StopSearch() {
+    if (!searchOpen_) return;
+    if (mode_ == SearchMode::FileSearch) {
+        fileRun_.Abandon();
+    } else if (!pool_.Paused()) {
+        pool_.PauseSlots();
+    }
+    view_.SetRunState(RunState::Idle);
+    EndSearch(SearchOutcome::Kind::Stopped, Counts());
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "engine/FileRun.h"
 #include "engine/HttpClient.h"
 #include "engine/PageCompleter.h"
+#include "engine/SearchOutcome.h"
 #include "engine/SearchView.h"
 #include "engine/SlotPool.h"
+#include "engine/StartResult.h"
 #include "results/ResultList.h"
 
 namespace tolvane {
@@ -45,8 +48,9 @@ enum class SeedStep { Start, Resume };
 enum class UrlFilterUse { Apply, Ignore };
 
 // One search from Start to its end: the checks, the crawl limits, the queue seeding, the fetch
-// slots, the completion of every page, pause, continue and the end-of-search notice. Everything
-// runs on one thread; the HTTP clients report through the event loop.
+// slots, the completion of every page, pause, continue and the end-of-search notice. Every search
+// that starts tells the view its outcome once. Everything runs on one thread; the HTTP clients
+// report through the event loop.
 class SearchEngine : private HttpClientObserver {
   public:
     static constexpr const char* kFinishedMessage = "Searching for E-mails has been finished!";
@@ -56,11 +60,17 @@ class SearchEngine : private HttpClientObserver {
     SearchEngine(SearchView& view, ResultList& results, HttpClientFactory& clients,
                  TimerFactory& timers, const MillisecondClock& clock, EngineLimits limits = {});
 
-    // The Start button.
-    void StartSearch();
-    // The second button: "Stop/Pause" while running, "Continue" while paused.
+    // The Start button. A Start that passes its checks replaces the search before it, which
+    // ends as stopped when it had not ended.
+    StartResult StartSearch();
+    // The second button: "Stop/Pause" while running, "Continue" while paused. Continue does
+    // nothing once the search has ended.
     void PauseSearch();
     void ContinueSearch();
+    // Ends the search for good, as a stop that is never continued: the downloads in flight are
+    // aborted, a file run leaves the file in hand unread, and the view hears the outcome
+    // Stopped. Nothing happens when no search is open.
+    void StopSearch();
 
     void SetCapturedCookie(CapturedCookie cookie) { capturedCookie_ = std::move(cookie); }
 
@@ -85,6 +95,8 @@ class SearchEngine : private HttpClientObserver {
     // Requests of this search that a server answered (with any status); 0 when not one of its
     // addresses could be fetched.
     std::size_t AnsweredRequests() const { return answeredRequests_; }
+    // How far the current (or last) search has come.
+    SearchCounts Counts() const;
 
   private:
     friend class SearchEngineTestPeer;
@@ -93,19 +105,22 @@ class SearchEngine : private HttpClientObserver {
     void OnRequestDone(int slotIndex, const RequestOutcome& outcome) override;
     void NoteOutcome(const FetchSlot& slot, const RequestOutcome& outcome);
 
-    bool ValidateStart();
+    StartResult ValidateStart();
     bool AskClearResults();
     void SeedSite(SeedStep step);
     void SeedKeywords(SeedStep step);
     void SeedList(SeedStep step);
-    // The result pages and ignore words of a keyword Start; false when the selected profile
+    // The result pages and ignore words of a keyword Start; the reason when the selected profile
     // cannot give them.
-    bool BuildResultPages();
+    std::optional<std::string> BuildResultPages();
     void ConfigureSlots();
     void ApplySlotLimits();
     void CompleteSlot(FetchSlot& slot);
     void DispatchOrFinish();
-    void FinishSearch();
+    // The end of a web search; `failure` holds why it could not go on.
+    void FinishSearch(std::optional<std::string> failure = std::nullopt);
+    // Tells the view the outcome of the open search; nothing when it was told already.
+    void EndSearch(SearchOutcome::Kind kind, const SearchCounts& counts, std::string reason = {});
     void RunFileSearch();
     // The end of a file run, which tells of its end only when it was not stopped.
     void EndFileSearch(FileRun::Ending ending);
@@ -137,6 +152,9 @@ class SearchEngine : private HttpClientObserver {
     std::vector<std::string> resultPages_;
     bool memoryNoticeShown_ = false;
     std::size_t answeredRequests_ = 0;
+    std::size_t startingAddresses_ = 0;
+    // From a Start that passed its checks until the view has heard the outcome.
+    bool searchOpen_ = false;
 };
 
 }  // namespace tolvane

@@ -1,58 +1,20 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/SearchOptions.h"
+#include "engine/SearchPresenter.h"
+#include "engine/SearchPrompts.h"
 
 namespace tolvane {
 
-enum class ClearAnswer { Yes, No, Cancel };
-
-// What the buttons and tab pages show: Idle (also after a finished search), Running, Paused.
-enum class RunState { Idle, Running, Paused };
-
-// The panels of the status bar, left to right.
-enum class StatusPanel { Location = 0, Emails = 1, Pages = 2 };
-
-// The diagnostic labels of the window's internal page. Error shows the last failure the engine
-// caught and went on after; KeywordQuery and ResultPageList what a keyword Start built (the
-// pages one to a line).
-enum class DiagnosticLabel {
-    ThreadActivity,
-    Threads,
-    RowCount,
-    Error,
-    KeywordQuery,
-    ResultPageList
-};
-
-// The window as the engine sees it: its current option values, its status texts and its
-// questions. The command-line program and tests implement it too.
-class SearchView {
+// The window as the engine sees it: what it shows, what it asks, and its current option values.
+// The command-line program and tests implement it too.
+class SearchView : public SearchPresenter, public SearchPrompts {
   public:
-    virtual ~SearchView() = default;
     virtual const SearchOptions& Options() const = 0;
     // The starting address checks rewrite the "Starting URL:" text.
     virtual void SetStartingUrl(const std::string& text) = 0;
-    // A message box titled "Warning!" with one OK button.
-    virtual void ShowWarning(const std::string& message) = 0;
-    // "Clear existing results first?" with Yes, No and Cancel.
-    virtual ClearAnswer AskClearResults() = 0;
-    // The end-of-search notice, titled "Tolvane E-mail finder".
-    virtual void ShowFinished(const std::string& message) = 0;
-    // Location: the page location; Emails: "E-mails: " and the count; Pages: "Pages: " and the
-    // count.
-    virtual void SetStatusText(StatusPanel panel, const std::string& text) = 0;
-    virtual void SetRunState(RunState state) = 0;
-    virtual void SetRecentAddresses(const std::vector<std::string>& addresses) = 0;
-    // Texts for the internal page; a view without one ignores them.
-    virtual void ShowDiagnostic(DiagnosticLabel, const std::string&) {}
-    // Something the user should hear of that does not stop the search: a page dropped because
-    // it could not be processed, a limit reached.
-    virtual void ShowNotice(const std::string&) {}
-    // The search cannot go on; its end follows at once.
-    virtual void ShowFailure(const std::string&) {}
 };
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -19,14 +20,17 @@ namespace tolvane::testing {
 class FakeClient : public HttpClient {
   public:
     FakeClient(int slotIndex, HttpClientObserver& observer, std::deque<int>& pendingCompletions,
-               std::vector<std::string>& requestLog)
+               std::vector<std::string>& requestLog,
+               const std::function<void(const std::string&)>& beforeGet)
         : slotIndex_(slotIndex),
           observer_(observer),
           pending_(pendingCompletions),
-          requestLog_(requestLog) {}
+          requestLog_(requestLog),
+          beforeGet_(beforeGet) {}
 
     void SetOptions(const HttpClientOptions& options) override { options_ = options; }
     void Get(const std::string& url) override {
+        if (beforeGet_) beforeGet_(url);
         url_ = url;
         body_.clear();
         status_ = 0;
@@ -72,6 +76,7 @@ class FakeClient : public HttpClient {
     HttpClientObserver& observer_;
     std::deque<int>& pending_;
     std::vector<std::string>& requestLog_;
+    const std::function<void(const std::string&)>& beforeGet_;
     HttpClientOptions options_;
     std::string url_;
     std::string body_;
@@ -83,8 +88,8 @@ class FakeClient : public HttpClient {
 class FakeNetwork : public HttpClientFactory {
   public:
     std::unique_ptr<HttpClient> CreateClient(int slotIndex, HttpClientObserver& observer) override {
-        auto client =
-            std::make_unique<FakeClient>(slotIndex, observer, pendingCompletions_, requestLog);
+        auto client = std::make_unique<FakeClient>(slotIndex, observer, pendingCompletions_,
+                                                   requestLog, beforeGet);
         clients_[slotIndex] = client.get();
         return client;
     }
@@ -109,6 +114,8 @@ class FakeNetwork : public HttpClientFactory {
     }
     // Every URL requested so far, in order of the requests.
     std::vector<std::string> requestLog;
+    // Called at the start of every request with its URL; a test may throw from it.
+    std::function<void(const std::string&)> beforeGet;
 
   private:
     std::map<int, FakeClient*> clients_;
@@ -175,6 +182,8 @@ class FakeView : public SearchView {
     }
     void ShowNotice(const std::string& message) override { notices.push_back(message); }
     void ShowFailure(const std::string& message) override { failures.push_back(message); }
+    void ShowOutcome(const SearchOutcome& outcome) override { outcomes.push_back(outcome); }
+    void ShowFileRead(const std::string& path) override { filesRead.push_back(path); }
 
     SearchOptions options;
     std::vector<std::string> warnings;
@@ -184,6 +193,8 @@ class FakeView : public SearchView {
     std::function<void(StatusPanel, const std::string&)> onStatus;
     std::vector<std::string> notices;
     std::vector<std::string> failures;
+    std::vector<SearchOutcome> outcomes;
+    std::vector<std::string> filesRead;
     std::vector<RunState> runStates;
     std::vector<std::string> recent;
     std::map<DiagnosticLabel, std::string> diagnostics;

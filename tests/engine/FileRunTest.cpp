@@ -88,6 +88,10 @@ TEST_F(FileRunTest, LinesNamingNoFileArePassedOverAndTheStatusShowsTheLineNumber
     EXPECT_EQ(view.runStates, (std::vector<RunState>{RunState::Running, RunState::Idle}));
     EXPECT_EQ(engine.FinishCount(), 1);
     EXPECT_FALSE(RunTimer().Active());
+    EXPECT_EQ(view.filesRead, (std::vector<std::string>{first, third}));
+    ASSERT_EQ(view.outcomes.size(), 1u);
+    EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Finished);
+    EXPECT_EQ(view.outcomes[0].counts, (SearchCounts{0, 2, 2, 0, 5}));
 }
 
 TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotice) {
@@ -104,6 +108,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
     EXPECT_EQ(view.runStates.back(), RunState::Paused) << "the second button serves as Continue";
     EXPECT_EQ(engine.FinishCount(), 1);
     EXPECT_FALSE(RunTimer().Active());
+    EXPECT_TRUE(view.outcomes.empty()) << "a stopped run may be continued";
 
     onPages = nullptr;
     pagesTexts.clear();
@@ -115,6 +120,9 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
     EXPECT_TRUE(view.finished.empty()) << "the stopped run counted already";
     EXPECT_EQ(view.runStates.back(), RunState::Idle);
     EXPECT_EQ(engine.FinishCount(), 2);
+    ASSERT_EQ(view.outcomes.size(), 1u) << "the search ends once, at the end of the continued run";
+    EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Finished);
+    EXPECT_EQ(view.outcomes[0].counts, (SearchCounts{0, 3, 3, 0, 3}));
 
     // A new Start counts from 0 again and ends with the notice.
     view.options.filters.onNewSearch = OnNewSearch::ClearResults;
@@ -122,6 +130,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
     RunSteps();
     EXPECT_EQ(view.finished.size(), 1u);
     EXPECT_EQ(RowEmails().size(), 3u);
+    EXPECT_EQ(view.outcomes.size(), 2u);
 }
 
 TEST_F(FileRunTest, BinaryOptionCutsAtTheFirstZeroByteOrScansTheWholeFile) {
@@ -202,6 +211,55 @@ TEST_F(FileRunTest, ContinueWhileTheStoppedRunStillReadsStartsOverAndCountsThatR
     EXPECT_TRUE(view.finished.empty());
     EXPECT_EQ(engine.FinishCount(), 2);
     EXPECT_EQ(view.runStates.back(), RunState::Idle);
+    ASSERT_EQ(view.outcomes.size(), 1u);
+    EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Finished);
+}
+
+TEST_F(FileRunTest, StopSearchEndsTheRunInTheMiddleOfAFileAndTellsItStopped) {
+    constexpr std::size_t kChunk = FileChunkReader::kChunkSize;
+    const std::string small = File("small.txt", "first@site.org");
+    std::string text = "early@site.org" + std::string(2 * kChunk, ' ') + "late@site.org";
+    view.options.files.fileList = {small, File("big.txt", text), File("after.txt", "a@site.org")};
+    clock.advancePerReading = FileRun::kStepBudgetMs;
+    engine.StartSearch();
+    for (int step = 0; step < 100 && view.filesRead.empty(); ++step)
+        RunTimer().Fire();
+    ASSERT_EQ(view.filesRead, (std::vector<std::string>{small})) << "told once read to its end";
+    RunTimer().Fire();  // opens big.txt
+    RunTimer().Fire();  // reads its first chunk
+    engine.StopSearch();
+    EXPECT_FALSE(RunTimer().Active()) << "the file in hand is not read to its end";
+    EXPECT_EQ(view.filesRead, (std::vector<std::string>{small}));
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"first@site.org", "early@site.org"}));
+    ASSERT_EQ(view.outcomes.size(), 1u);
+    EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Stopped);
+    EXPECT_EQ(view.outcomes[0].counts, (SearchCounts{0, 2, 2, 0, 3}));
+    EXPECT_EQ(view.runStates.back(), RunState::Idle);
+    EXPECT_TRUE(view.finished.empty());
+
+    engine.ContinueSearch();
+    EXPECT_FALSE(RunTimer().Active()) << "an ended search is not continued";
+    engine.StopSearch();
+    EXPECT_EQ(view.outcomes.size(), 1u);
+}
+
+TEST_F(FileRunTest, AStartAfterAStoppedRunEndsThatSearchAsStopped) {
+    view.options.files.fileList = {File("1.txt", "one@site.org"), File("2.txt", "two@site.org")};
+    onPages = [this](const std::string& text) {
+        if (text == "Files: 1") engine.PauseSearch();
+    };
+    engine.StartSearch();
+    RunSteps();
+    EXPECT_TRUE(view.outcomes.empty());
+    onPages = nullptr;
+    view.options.filters.onNewSearch = OnNewSearch::AppendResults;
+    engine.StartSearch();
+    ASSERT_EQ(view.outcomes.size(), 1u);
+    EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Stopped);
+    EXPECT_EQ(view.outcomes[0].counts, (SearchCounts{0, 1, 1, 0, 2}));
+    RunSteps();
+    ASSERT_EQ(view.outcomes.size(), 2u);
+    EXPECT_EQ(view.outcomes[1].kind, SearchOutcome::Kind::Finished);
 }
 
 TEST_F(FileRunTest, AFailureWhileAFileIsReadDropsThatFileAndTheRunGoesOn) {

@@ -9,7 +9,7 @@ class SearchEngineTestPeer {
   public:
     explicit SearchEngineTestPeer(SearchEngine& engine) : engine_(engine) {}
 
-    bool ValidateStart() { return engine_.ValidateStart(); }
+    bool ValidateStart() { return engine_.ValidateStart().Started(); }
     void SeedSite(SeedStep step) { engine_.SeedSite(step); }
     SlotPool& Pool() { return engine_.pool_; }
 
