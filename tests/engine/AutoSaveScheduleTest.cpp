@@ -27,11 +27,10 @@ class SteppedAutoSaveClock : public AutoSaveClock {
     std::uint32_t now = 4'294'000'000u;  // close to the wrap of the tick
 };
 
-class AutoSaveScheduleTest : public ::testing::Test {
+class AutoSaveScheduleTest : public ::testing::Test, protected testing::EngineRig {
   protected:
     AutoSaveScheduleTest() {
         view.options.site.startingUrl = "http://site.org/";
-        view.options.filters.emailFilters = DefaultEmailFilters();
         view.options.connection.maxThreads = 1;
         view.options.connection.autoSave = true;
         view.options.connection.autoSaveMinutes = 5;
@@ -39,25 +38,13 @@ class AutoSaveScheduleTest : public ::testing::Test {
     }
 
     void Serve(const std::string& url, const std::string& body) {
-        for (int slot : network.BusySlots()) {
-            if (network.Client(slot).Url() == url) {
-                network.Client(slot).Serve(200, "text/html", body);
-                return;
-            }
-        }
-        ADD_FAILURE() << "nobody fetches " << url;
+        Fetching(url).Serve(200, "text/html", body);
     }
 
     std::filesystem::path SaveFile() const { return folder.Path() / "5-3-2010   9h7min .csv"; }
 
     testing::TempFolder folder;
-    FakeView view;
-    ResultList results;
-    FakeNetwork network;
-    FakeTimers timers;
-    FakeClock clock;
     SteppedAutoSaveClock autoSaveClock;
-    SearchEngine engine{view, results, network, timers, clock};
 };
 
 TEST_F(AutoSaveScheduleTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBeforeIt) {

@@ -9,9 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "analysis/email/EmailFilters.h"
 #include "engine/EngineTime.h"
 #include "engine/HttpClient.h"
+#include "engine/SearchEngine.h"
 #include "engine/SearchView.h"
+#include "results/ResultList.h"
 
 namespace tolvane::testing {
 
@@ -200,6 +205,35 @@ class FakeView : public SearchView {
     std::map<DiagnosticLabel, std::string> diagnostics;
     ClearAnswer clearAnswer = ClearAnswer::Yes;
     int clearQuestions = 0;
+};
+
+// One engine on fakes, as the engine tests use it: a view with the built-in e-mail filters, the
+// network, the timers, the clock and the results.
+struct EngineRig {
+    EngineRig() { view.options.filters.emailFilters = DefaultEmailFilters(); }
+
+    // The client that fetches the address; the test fails when none does.
+    FakeClient& Fetching(const std::string& url) {
+        for (int slot : network.BusySlots()) {
+            if (network.Client(slot).Url() == url) return network.Client(slot);
+        }
+        ADD_FAILURE() << "nobody fetches " << url;
+        return network.Client(30);
+    }
+
+    std::vector<std::string> RowEmails() const {
+        std::vector<std::string> emails;
+        for (const ResultRow& row : results.Rows())
+            emails.push_back(row.email);
+        return emails;
+    }
+
+    FakeView view;
+    ResultList results;
+    FakeNetwork network;
+    FakeTimers timers;
+    FakeClock clock;
+    SearchEngine engine{view, results, network, timers, clock};
 };
 
 }  // namespace tolvane::testing

@@ -19,11 +19,10 @@ using testing::FakeNetwork;
 using testing::FakeTimers;
 using testing::FakeView;
 
-class FileRunTest : public ::testing::Test {
+class FileRunTest : public ::testing::Test, protected testing::EngineRig {
   protected:
     FileRunTest() {
         view.options.activeTab = SearchTab::Files;
-        view.options.filters.emailFilters = DefaultEmailFilters();
         view.onStatus = [this](StatusPanel panel, const std::string& text) {
             if (panel == StatusPanel::Pages) pagesTexts.push_back(text);
             if (onPages && panel == StatusPanel::Pages) onPages(text);
@@ -49,20 +48,7 @@ class FileRunTest : public ::testing::Test {
         return steps;
     }
 
-    std::vector<std::string> RowEmails() const {
-        std::vector<std::string> emails;
-        for (const ResultRow& row : results.Rows())
-            emails.push_back(row.email);
-        return emails;
-    }
-
     testing::TempFolder folder;
-    FakeView view;
-    ResultList results;
-    FakeNetwork network;
-    FakeTimers timers;
-    FakeClock clock;
-    SearchEngine engine{view, results, network, timers, clock};
     std::vector<std::string> pagesTexts;
     std::function<void(const std::string&)> onPages;
 };

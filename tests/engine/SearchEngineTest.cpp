@@ -20,21 +20,11 @@ std::vector<std::string> Entries(const SortedStringList& list) {
     return std::vector<std::string>(list.begin(), list.end());
 }
 
-class SearchEngineTest : public ::testing::Test {
+class SearchEngineTest : public ::testing::Test, protected testing::EngineRig {
   protected:
     SearchEngineTest() {
         view.options.site.startingUrl = "http://site.org/";
         view.options.filters.siteFilter = SubstringList{"bigsocial.example"};
-        view.options.filters.emailFilters = DefaultEmailFilters();
-    }
-
-    // The slot that is fetching the address (the only one, or the test fails).
-    testing::FakeClient& Fetching(const std::string& url) {
-        for (int slot : network.BusySlots()) {
-            if (network.Client(slot).Url() == url) return network.Client(slot);
-        }
-        ADD_FAILURE() << "nobody fetches " << url;
-        return network.Client(30);
     }
 
     void ServePage(const std::string& url, const std::string& body,
@@ -42,19 +32,6 @@ class SearchEngineTest : public ::testing::Test {
         Fetching(url).Serve(200, contentType, body);
     }
 
-    std::vector<std::string> RowEmails() const {
-        std::vector<std::string> emails;
-        for (const ResultRow& row : results.Rows())
-            emails.push_back(row.email);
-        return emails;
-    }
-
-    FakeView view;
-    ResultList results;
-    FakeNetwork network;
-    FakeTimers timers;
-    FakeClock clock;
-    SearchEngine engine{view, results, network, timers, clock};
     SearchEngineTestPeer peer{engine};
 };
 
