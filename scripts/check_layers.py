@@ -6,7 +6,7 @@ import re
 import sys
 
 # Lowest first: a layer may include from itself and from the layers before it.
-LAYERS = ["analysis", "storage", "results", "sources", "engine", "net", "ui", "app"]
+LAYERS = ["analysis", "storage", "results", "sources", "engine", "session", "net", "ui", "app"]
 QT_LAYERS = {"net", "ui", "app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Z]")

@@ -70,11 +70,10 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
 
 CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) {
     CrawlCommand command;
-    command.options = DefaultSearchOptions();
+    command.settings = CommandLineDefaults();
     command.tab = tab;
-    command.options.activeTab = tab;
-    // The command line sends no browser identity unless asked to.
-    command.options.connection.agent.clear();
+    command.inputs.activeTab = tab;
+    command.inputs.filters = FilterListsOf(DefaultSearchOptions());
     OptionTarget target{&command.format, &command, &command.outputFile};
     std::vector<std::string> targets;
     const OptionScope scope = tab == SearchTab::Keywords ? OptionScope::Keywords
@@ -83,9 +82,9 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     if (auto error = ReadArguments(arguments, scope, target, targets, command.optionUses))
         return *error;
     if (tab == SearchTab::Files) {
-        if (targets.empty() && command.options.files.location.empty())
+        if (targets.empty() && command.settings.Text(SettingKey::FolderLocation).empty())
             return UsageError{"files needs a PATH or --folder"};
-        command.options.files.fileList = std::move(targets);
+        command.inputs.fileList = std::move(targets);
         return command;
     }
     if (tab == SearchTab::Keywords) {
@@ -98,11 +97,17 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     const char* what = tab == SearchTab::Site ? "URL" : "FILE";
     if (targets.size() != 1) return UsageError{arguments[0] + " needs exactly one " + what};
     command.target = targets[0];
-    if (tab == SearchTab::Site) command.options.site.startingUrl = command.target;
+    ApplyTarget(command);
     return command;
 }
 
 }  // namespace
+
+Settings CommandLineDefaults() {
+    Settings settings;
+    settings.SetChoice(SettingKey::BrowserIdentity, -1);
+    return settings;
+}
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return UsageError{"no command given"};

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/SearchOptions.h"
+#include "engine/SettingsOptions.h"
+#include "storage/Settings.h"
 
 namespace tolvane::cli {
 
@@ -22,12 +24,17 @@ struct OptionUse {
 };
 
 // `tolvane-cli site URL`, `tolvane-cli list FILE`, `tolvane-cli keywords` and `tolvane-cli files
-// PATH...`: a search with the window's options. The files command's PATHs are the first lines of
-// its file list; its folder scan adds the rest when the search starts.
+// PATH...`: a search with the window's options. The settings are built in layers: the defaults
+// (or, with --saved-settings, what the window saved), then the command line. The files
+// command's PATHs are the first lines of its file list; its folder scan adds the rest when the
+// search starts.
 struct CrawlCommand {
     SearchTab tab = SearchTab::Site;
     std::string target;  // the starting address, or the file of addresses; empty for keywords
-    SearchOptions options;
+    Settings settings;
+    // The page, the files command's PATHs, and later the address list, the filter lists and the
+    // engine profile.
+    SearchInputs inputs;
     OutputFormat format = OutputFormat::Csv;
     std::string outputFile;  // --output: the file the export goes to at the end; empty: stdout
     // keywords: --engine, the section of the profile text to use; empty for the engine choice of
@@ -46,7 +53,13 @@ struct CrawlCommand {
     bool savedSettings = false;
     // The options of the command line in their order.
     std::vector<OptionUse> optionUses;
+
+    // The options of the search as the command stands.
+    SearchOptions Options() const { return SearchOptionsOf(settings, inputs); }
 };
+
+// The settings a command line starts from: the defaults, but no browser identity unless asked.
+Settings CommandLineDefaults();
 
 // `tolvane-cli settings`
 struct SettingsCommand {};

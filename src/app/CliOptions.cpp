@@ -91,8 +91,42 @@ std::string ItemsList(SettingKey key) {
     return list;
 }
 
-SearchOptions& Options(OptionTarget& target) {
-    return target.crawl->options;
+Settings& SettingsOf(OptionTarget& target) {
+    return target.crawl->settings;
+}
+
+// The option's setting takes the value as it is.
+Result ApplyText(const CliOption& option, const std::string& value, OptionTarget& target) {
+    SettingsOf(target).SetText(*option.setting, value);
+    return std::nullopt;
+}
+
+// A switch that checks its setting's box.
+Result ApplyCheck(const CliOption& option, const std::string&, OptionTarget& target) {
+    SettingsOf(target).SetFlag(*option.setting, true);
+    return std::nullopt;
+}
+
+// A number within its setting's range.
+Result ApplyNumber(const CliOption& option, const std::string& value, OptionTarget& target) {
+    const std::optional<int> number = RangedValue(option, value);
+    if (!number) return BadValue(option, value, RangeText(*option.setting));
+    SettingsOf(target).SetNumber(*option.setting, *number);
+    return std::nullopt;
+}
+
+// A number whose setting has a check box that the option checks too.
+Result ApplyCheckedNumber(const CliOption& option, const std::string& value, OptionTarget& target,
+                          SettingKey checkBox) {
+    if (Result error = ApplyNumber(option, value, target)) return error;
+    SettingsOf(target).SetFlag(checkBox, true);
+    return std::nullopt;
+}
+
+// A content-filter word list, which turns the filter on.
+Result ApplyContentWords(const CliOption& option, const std::string& value, OptionTarget& target) {
+    SettingsOf(target).SetFlag(SettingKey::ContentFilterOn, true);
+    return ApplyText(option, value, target);
 }
 
 Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
@@ -117,50 +151,21 @@ Result ApplyDepth(const CliOption& option, const std::string& value, OptionTarge
         // The keyword page's list has no "all pages" item.
         const std::optional<int> item = DepthItem(SettingKey::KeywordsDepth, value);
         if (!item) return BadValue(option, value, RangeText(SettingKey::KeywordsDepth));
-        Options(target).keywords.depthItem = *item;
+        SettingsOf(target).SetChoice(SettingKey::KeywordsDepth, *item);
         return std::nullopt;
     }
     // One option for the depth of either crawl: the site's and the list's lists are alike.
     const std::optional<int> item = DepthItem(*option.setting, value);
     if (!item) return BadValue(option, value, "all or " + RangeText(*option.setting));
-    Options(target).site.depthItem = Options(target).list.depthItem = *item;
+    SettingsOf(target).SetChoice(SettingKey::SiteDepth, *item);
+    SettingsOf(target).SetChoice(SettingKey::ListDepth, *item);
     return std::nullopt;
 }
 
 Result ApplyExternalDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<int> item = DepthItem(*option.setting, value);
     if (!item) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).site.externalDepthItem = *item;
-    return std::nullopt;
-}
-
-Result ApplyLinkLength(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> length = RangedValue(option, value);
-    if (!length) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).filters.linkLengthLimitOn = true;
-    Options(target).filters.linkLengthLimit = *length;
-    return std::nullopt;
-}
-
-Result ApplyThreads(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> threads = RangedValue(option, value);
-    if (!threads) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).connection.maxThreads = *threads;
-    return std::nullopt;
-}
-
-Result ApplyTimeout(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> seconds = RangedValue(option, value);
-    if (!seconds) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).connection.timeoutSeconds = *seconds;
-    return std::nullopt;
-}
-
-Result ApplyMaxKb(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> kilobytes = RangedValue(option, value);
-    if (!kilobytes) return BadValue(option, value, RangeText(*option.setting));
-    Options(target).files.skipLargeFiles = true;
-    Options(target).files.sizeLimitKb = *kilobytes;
+    SettingsOf(target).SetChoice(*option.setting, *item);
     return std::nullopt;
 }
 
@@ -168,10 +173,10 @@ Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarge
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
         return BadValue(option, value, "HOST:PORT");
-    ConnectionOptions& settings = Options(target).connection;
-    settings.useProxy = true;
-    settings.proxyHost = value.substr(0, colon);
-    settings.proxyPort = value.substr(colon + 1);
+    Settings& settings = SettingsOf(target);
+    settings.SetFlag(SettingKey::UseProxy, true);
+    settings.SetText(SettingKey::ProxyHost, value.substr(0, colon));
+    settings.SetText(SettingKey::ProxyPort, value.substr(colon + 1));
     return std::nullopt;
 }
 
@@ -179,7 +184,14 @@ Result ApplyPages(const CliOption& option, const std::string& value, OptionTarge
     const std::span<const std::string_view> items = Setting(*option.setting).items;
     const auto item = std::find(items.begin(), items.end(), value);
     if (item == items.end()) return BadValue(option, value, ItemsList(*option.setting));
-    Options(target).keywords.pagesItem = static_cast<int>(item - items.begin());
+    SettingsOf(target).SetChoice(*option.setting, static_cast<int>(item - items.begin()));
+    return std::nullopt;
+}
+
+Result ApplyAgent(const CliOption& option, const std::string& value, OptionTarget& target) {
+    // Any text, as typed into "Identify as:".
+    SettingsOf(target).SetChoice(*option.setting, -1);
+    SettingsOf(target).SetTypedText(*option.setting, value);
     return std::nullopt;
 }
 
@@ -200,34 +212,25 @@ const CliOption kOptionTable[] = {
      "scan the whole of each file; by default a file is read only\n"
      "up to its first zero byte, so images and programs yield nothing",
      SettingKey::SkipBinaryFiles, kFiles,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).files.skipBinaryFiles = false;
+     [](const CliOption& o, const std::string&, OptionTarget& t) -> Result {
+         SettingsOf(t).SetFlag(*o.setting, false);
          return std::nullopt;
      }},
     {"--folder", "\"DIR;...\"",
      "also scan the files a folder scan finds in these folders,\n"
      "after the PATHs given",
-     SettingKey::FolderLocation, kFiles,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).files.location = v;
-         return std::nullopt;
-     }},
+     SettingKey::FolderLocation, kFiles, ApplyText},
     {"--mask", "\"MASK;...\"", "the folder scan takes files whose names match a mask ({default})",
-     SettingKey::FileMask, kFiles,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).files.fileType = v;
-         return std::nullopt;
-     }},
+     SettingKey::FileMask, kFiles, ApplyText},
     {"--subfolders", "", "the folder scan also goes through the subfolders",
-     SettingKey::IncludeSubfolders, kFiles,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).files.includeSubfolders = true;
-         return std::nullopt;
-     }},
+     SettingKey::IncludeSubfolders, kFiles, ApplyCheck},
     {"--max-kb", "N",
      "the folder scan skips files larger than N x 1000 bytes\n({range}, {default} without the "
      "option)",
-     SettingKey::FileSizeLimitKb, kFiles, ApplyMaxKb},
+     SettingKey::FileSizeLimitKb, kFiles,
+     [](const CliOption& o, const std::string& v, OptionTarget& t) {
+         return ApplyCheckedNumber(o, v, t, SettingKey::SkipLargeFiles);
+     }},
     {"--format", "FORMAT",
      "the form of the results, as the \"Save\" menu writes them:\n"
      "csv: a line of the results CSV file per address (default);\n"
@@ -240,31 +243,12 @@ const CliOption kOptionTable[] = {
      "write the results to FILE when the search ends (also when\n"
      "a signal stops it) instead of printing them",
      std::nullopt, kBoth, ApplyOutput},
-    {"--all", "TEXT", "with all of the words", SettingKey::AllWords, kKeywords,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).keywords.allWords = v;
-         return std::nullopt;
-     }},
-    {"--phrase", "TEXT", "with the exact phrase", SettingKey::ExactPhrase, kKeywords,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).keywords.exactPhrase = v;
-         return std::nullopt;
-     }},
-    {"--any", "TEXT", "with any of the words", SettingKey::AnyWords, kKeywords,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).keywords.anyWords = v;
-         return std::nullopt;
-     }},
-    {"--without", "TEXT", "without the words", SettingKey::WithoutWords, kKeywords,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).keywords.withoutWords = v;
-         return std::nullopt;
-     }},
+    {"--all", "TEXT", "with all of the words", SettingKey::AllWords, kKeywords, ApplyText},
+    {"--phrase", "TEXT", "with the exact phrase", SettingKey::ExactPhrase, kKeywords, ApplyText},
+    {"--any", "TEXT", "with any of the words", SettingKey::AnyWords, kKeywords, ApplyText},
+    {"--without", "TEXT", "without the words", SettingKey::WithoutWords, kKeywords, ApplyText},
     {"--site", "TEXT", "only return results from this site", SettingKey::ResultsFromSite, kKeywords,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).keywords.siteText = v;
-         return std::nullopt;
-     }},
+     ApplyText},
     {"--engine", "NAME", "the search engine, a section of the profile text ({item})",
      SettingKey::EngineChoice, kKeywords, ApplyEngine},
     {"--pages", "{items}", "results wanted, in steps of 100 ({item})", SettingKey::ResultPageCount,
@@ -282,68 +266,39 @@ const CliOption kOptionTable[] = {
      "keywords: {default:ComboBox7}, where all is not offered)",
      SettingKey::SiteDepth, kCrawl, ApplyDepth},
     {"--external", "", "also follow links that leave the site", SettingKey::ProcessExternalLinks,
-     kCrawl,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).site.processExternal = true;
-         return std::nullopt;
-     }},
+     kCrawl, ApplyCheck},
     {"--external-depth", "{range}", "searching depth for external links ({default})",
      SettingKey::ExternalDepth, kCrawl, ApplyExternalDepth},
     {"--url-contain", "\"W...\"", "follow only links containing any of the words",
-     SettingKey::UrlMustContain, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).site.urlMustContain = v;
-         return std::nullopt;
-     }},
+     SettingKey::UrlMustContain, kCrawl, ApplyText},
     {"--all-contain", "", "... containing all of them", SettingKey::UrlMustContainAll, kCrawl,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).site.urlMustContainAll = true;
-         return std::nullopt;
-     }},
+     ApplyCheck},
     {"--url-not-contain", "\"W...\"", "never follow links containing any of the words",
-     SettingKey::UrlMustNotContain, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).site.urlMustNotContain = v;
-         return std::nullopt;
-     }},
+     SettingKey::UrlMustNotContain, kCrawl, ApplyText},
     {"--all-not-contain", "", "... containing all of them", SettingKey::UrlMustNotContainAll,
-     kCrawl,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         Options(t).site.urlMustNotContainAll = true;
-         return std::nullopt;
-     }},
+     kCrawl, ApplyCheck},
     {"--use-url-filter", "", "apply the two word lists in a list or keyword search too",
      SettingKey::ListUseUrlFilter, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         if (IsKeywordSearch(t)) {
-             Options(t).keywords.usesUrlFilter = true;
-         } else {
-             Options(t).list.usesUrlFilter = true;
-         }
+         SettingsOf(t).SetFlag(
+             IsKeywordSearch(t) ? SettingKey::KeywordsUseUrlFilter : SettingKey::ListUseUrlFilter,
+             true);
          return std::nullopt;
      }},
     {"--max-link-length", "N", "skip links longer than N characters ({range})",
-     SettingKey::LinkLengthLimit, kCrawl, ApplyLinkLength},
+     SettingKey::LinkLengthLimit, kCrawl,
+     [](const CliOption& o, const std::string& v, OptionTarget& t) {
+         return ApplyCheckedNumber(o, v, t, SettingKey::LinkLengthLimitOn);
+     }},
     {"--threads", "{range}", "simultaneous downloads ({default})", SettingKey::MaxThreads, kCrawl,
-     ApplyThreads},
+     ApplyNumber},
     {"--timeout", "{range}", "seconds before a download is abandoned ({default})",
-     SettingKey::TimeoutSeconds, kCrawl, ApplyTimeout},
-    {"--agent", "TEXT", "the User-Agent to send", SettingKey::BrowserIdentity, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).connection.agent = v;
-         return std::nullopt;
-     }},
+     SettingKey::TimeoutSeconds, kCrawl, ApplyNumber},
+    {"--agent", "TEXT", "the User-Agent to send", SettingKey::BrowserIdentity, kCrawl, ApplyAgent},
     {"--proxy", "HOST:PORT", "fetch through a proxy", SettingKey::UseProxy, kCrawl, ApplyProxy},
-    {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).connection.proxyUsername = v;
-         return std::nullopt;
-     }},
+    {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl, ApplyText},
     {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).connection.siteUsername = v;
-         return std::nullopt;
-     }},
+     ApplyText},
     {"--password-stdin", "", "read the site password from the first line of stdin",
      SettingKey::SitePassword, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
@@ -357,25 +312,11 @@ const CliOption kOptionTable[] = {
          return std::nullopt;
      }},
     {"--content-all", "\"W...\"", "take addresses only from pages with all of the words",
-     SettingKey::ContentAllWords, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).filters.contentFilter.enabled = true;
-         Options(t).filters.contentFilter.allWords = v;
-         return std::nullopt;
-     }},
+     SettingKey::ContentAllWords, kCrawl, ApplyContentWords},
     {"--content-any", "\"W...\"", "... with any of the words", SettingKey::ContentAnyWords, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).filters.contentFilter.enabled = true;
-         Options(t).filters.contentFilter.anyWords = v;
-         return std::nullopt;
-     }},
+     ApplyContentWords},
     {"--content-phrase", "\"P\"", "... with the exact phrase", SettingKey::ContentExactPhrase,
-     kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
-         Options(t).filters.contentFilter.enabled = true;
-         Options(t).filters.contentFilter.exactPhrase = v;
-         return std::nullopt;
-     }},
+     kCrawl, ApplyContentWords},
     {"--user-filter", "FILE", "lines an address's user name must not contain", std::nullopt, kCrawl,
      [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
          t.crawl->userFilterFile = v;
@@ -388,8 +329,9 @@ const CliOption kOptionTable[] = {
      }},
     {"--domain-include", "FILE", "lines of which an address's domain must contain one",
      SettingKey::RequireDomains, kCrawl,
-     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+     [](const CliOption& o, const std::string& v, OptionTarget& t) -> Result {
          t.crawl->domainIncludeFile = v;
+         SettingsOf(t).SetFlag(*o.setting, true);
          return std::nullopt;
      }},
     {"--site-filter", "FILE", "lines of addresses whose pages are never fetched", std::nullopt,
@@ -482,6 +424,13 @@ void ApplyOptionUses(CrawlCommand& command) {
     // Each value was checked when the command line was read.
     for (const OptionUse& use : uses)
         use.option->apply(*use.option, use.value, target);
+    ApplyTarget(command);
+}
+
+void ApplyTarget(CrawlCommand& command) {
+    if (command.tab != SearchTab::Site) return;
+    command.settings.SetChoice(SettingKey::StartingUrl, -1);
+    command.settings.SetTypedText(SettingKey::StartingUrl, command.target);
 }
 
 std::string CliUsage() {

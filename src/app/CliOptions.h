@@ -43,8 +43,12 @@ extern const std::span<const CliOption> kCliOptions;
 // The option of that name which the command takes; null when there is none.
 const CliOption* FindCliOption(std::string_view name, OptionScope command);
 
-// Applies the options of the command line again, in their order (over the saved settings).
+// Applies the options of the command line again, in their order, and the target (over the
+// saved settings).
 void ApplyOptionUses(CrawlCommand& command);
+
+// A site command's URL, typed into "Starting URL:".
+void ApplyTarget(CrawlCommand& command);
 
 // The text of --help, made from the table of options.
 std::string CliUsage();

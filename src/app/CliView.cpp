@@ -35,7 +35,7 @@ void CliView::PrintStatus(StatusPace pace) {
     if (pace == StatusPace::Throttled && now - lastStatus_ < kStatusInterval) return;
     lastStatus_ = now;
     CrawlCounts counts = counts_();
-    if (options_.activeTab == SearchTab::Files) {
+    if (tab_ == SearchTab::Files) {
         std::fprintf(statusStream_, "\r%s  E-mails: %zu\033[K", progressText_.c_str(),
                      counts.emails);
     } else {

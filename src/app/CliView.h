@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SearchOptions.h"
 #include "engine/SearchView.h"
 
 namespace tolvane::cli {
@@ -19,13 +20,14 @@ struct CrawlCounts {
     std::size_t emails = 0;
 };
 
-// The engine's window when it runs from the command line: the options come from the command
-// line, the caller reads the start result and the outcome, the outcome calls onEnded, and a
-// status line goes to `statusStream` (when it is not null) at most a few times a second.
+// The engine's window when it runs from the command line: the caller reads the start result and the
+// outcome, the outcome calls onEnded, and a status line goes to `statusStream` (when it is not
+// null) at most a few times a second.
 class CliView : public SearchView {
   public:
-    CliView(SearchOptions options, std::FILE* statusStream) noexcept
-        : options_(std::move(options)), statusStream_(statusStream) {}
+    // A file search's status line shows the file list's line, a crawl's the queue.
+    CliView(SearchTab tab, std::FILE* statusStream) noexcept
+        : tab_(tab), statusStream_(statusStream) {}
 
     void SetCountsSource(std::function<CrawlCounts()> counts) { counts_ = std::move(counts); }
     // Called once the search has ended, after its outcome is kept.
@@ -37,8 +39,6 @@ class CliView : public SearchView {
     // Ends the status line so that later output starts on a line of its own.
     void EndStatusLine();
 
-    const SearchOptions& Options() const override { return options_; }
-    void SetStartingUrl(const std::string& text) override { options_.site.startingUrl = text; }
     // The start result carries the warning; the caller prints it.
     void ShowWarning(const std::string&) override {}
     // A command-line run starts with no results, so the question never comes; keep them.
@@ -47,7 +47,7 @@ class CliView : public SearchView {
     void ShowFinished(const std::string&) override {}
     void SetStatusText(StatusPanel panel, const std::string& text) override;
     void SetRunState(RunState) override {}
-    void SetRecentAddresses(const std::vector<std::string>&) override {}
+    void AddRecentAddress(const std::string&) override {}
     // Notices go to stderr, each on a line of its own.
     void ShowNotice(const std::string& message) override;
     void ShowOutcome(const SearchOutcome& outcome) override;
@@ -58,7 +58,7 @@ class CliView : public SearchView {
     enum class StatusPace { Throttled, Now };
     void PrintStatus(StatusPace pace);
 
-    SearchOptions options_;
+    SearchTab tab_;
     std::FILE* statusStream_;
     std::function<CrawlCounts()> counts_;
     std::function<void()> onEnded_;

@@ -127,10 +127,11 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         QCoreApplication::exit();
     });
 
+    SearchOptions options = SearchOptionsOf(command.settings, std::move(command.inputs));
     const bool files = command.tab == SearchTab::Files;
     if (files) {
-        ReportMissingFiles(command.options.files.fileList);
-        AddFolderFiles(command.options.files, stopSignal);
+        ReportMissingFiles(options.files.fileList);
+        AddFolderFiles(options.files, stopSignal);
         if (stopSignal != 0) return kSignalExitBase + stopSignal;
     }
 
@@ -153,7 +154,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     results.SetRowsKept(false);
 
-    CliView view(std::move(command.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
     view.SetCountsSource([&engine, &results] {
         const CrawlProgress progress = engine.Progress();
@@ -167,7 +168,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         view.EndStatusLine();
     };
 
-    const StartResult start = engine.StartSearch();
+    const StartResult start = engine.StartSearch(std::move(options));
     if (!start.Started()) {
         PrintMessage(start.message);
         // A keyword profile that lacks a paging number is no fault of the options given.

@@ -7,6 +7,7 @@
 #include "analysis/MessageText.h"
 #include "analysis/links/RequestAddress.h"
 #include "sources/EngineProfiles.h"
+#include "storage/DataFiles.h"
 #include "storage/TextLines.h"
 
 namespace tolvane::cli {
@@ -21,11 +22,11 @@ std::string ReadPasswordLine(std::istream& input) {
 }
 
 // Replaces a filter list by the lines of a file; the message when it cannot be read.
-std::optional<UsageError> LoadList(const std::string& path, SubstringList& list) {
+std::optional<UsageError> LoadList(const std::string& path, std::string& listText) {
     if (path.empty()) return std::nullopt;
     LinesFile file = ReadLinesFile(path);
     if (!file.lines) return UsageError{CannotReadMessage(path, file.failure)};
-    list = SubstringList(std::move(*file.lines));
+    listText = FilterFieldTextOf(*file.lines);
     return std::nullopt;
 }
 
@@ -85,10 +86,10 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
         if (!file.lines) return UsageError{CannotReadMessage(command.profilesFile, file.failure)};
         profiles = ParseEngineProfiles(std::move(*file.lines));
     }
-    KeywordsTabOptions& keywords = command.options.keywords;
     const std::string name =
         command.engineName.empty()
-            ? std::string(ItemText(SettingKey::EngineChoice, keywords.engineItem))
+            ? std::string(ItemText(SettingKey::EngineChoice,
+                                   command.settings.Choice(SettingKey::EngineChoice)))
             : command.engineName;
     if (!HasSection(profiles, name)) {
         if (profiles.sections.empty())
@@ -96,30 +97,32 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
         return UsageError{"unknown engine '" + name + "': the profile text has " +
                           SectionNames(profiles)};
     }
-    keywords.selectedProfile = SelectedProfile(profiles, name);
+    command.inputs.selectedProfile = SelectedProfile(profiles, name);
     // The drop-down's choice follows when the engine is one it offers.
     const std::span<const std::string_view> choices = Setting(SettingKey::EngineChoice).items;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(choices[i], name)) keywords.engineItem = static_cast<int>(i);
+        if (EqualsIgnoringAsciiCase(choices[i], name))
+            command.settings.SetChoice(SettingKey::EngineChoice, static_cast<int>(i));
     }
     return std::nullopt;
 }
 
 std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input,
                                                std::vector<std::string>& notices) {
-    SearchOptions& options = command.options;
+    SearchInputs& inputs = command.inputs;
     if (command.tab == SearchTab::List) {
-        if (auto error = ReadAddressList(command.target, options.list.addressList, notices))
-            return error;
+        if (auto error = ReadAddressList(command.target, inputs.addressList, notices)) return error;
     }
-    EmailFilterSettings& filters = options.filters.emailFilters;
+    FilterLists& filters = inputs.filters;
     if (auto error = LoadList(command.userFilterFile, filters.userNameExclusions)) return error;
     if (auto error = LoadList(command.domainFilterFile, filters.domainExclusions)) return error;
     if (auto error = LoadList(command.domainIncludeFile, filters.domainInclusions)) return error;
-    if (!command.domainIncludeFile.empty()) filters.requireDomains = true;
-    if (auto error = LoadList(command.siteFilterFile, options.filters.siteFilter)) return error;
-    if (command.passwordFromStdin) options.connection.sitePassword = ReadPasswordLine(input);
-    if (command.proxyPasswordFromStdin) options.connection.proxyPassword = ReadPasswordLine(input);
+    if (auto error = LoadList(command.siteFilterFile, filters.siteExclusions)) return error;
+    Settings& settings = command.settings;
+    if (command.passwordFromStdin)
+        settings.SetText(SettingKey::SitePassword, ReadPasswordLine(input));
+    if (command.proxyPasswordFromStdin)
+        settings.SetText(SettingKey::ProxyPassword, ReadPasswordLine(input));
     return std::nullopt;
 }
 

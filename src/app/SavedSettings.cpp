@@ -37,10 +37,9 @@ std::string SettingsListing(const Settings& settings) {
 }
 
 void UseSavedSettings(const SavedSettings& saved, CrawlCommand& command) {
-    SearchOptions& options = command.options;
-    ApplyFilterLists(saved.files.filters, options);
-    ApplySettings(saved.settings, saved.files.recentAddresses, options);
-    if (command.tab == SearchTab::Site) options.site.startingUrl = command.target;
+    command.settings = saved.settings;
+    command.inputs.filters = saved.files.filters;
+    command.inputs.recentAddresses = saved.files.recentAddresses;
     ApplyOptionUses(command);
 }
 

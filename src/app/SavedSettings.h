@@ -26,8 +26,8 @@ SavedSettings ReadSavedSettings(const std::filesystem::path& dataFolder);
 // The settings text, one "key=value" line each (LF), in the order of the settings file.
 std::string SettingsListing(const Settings& settings);
 
-// Puts the saved options and lists under a crawl command, then applies its command-line
-// options again, so that they override the saved ones.
+// Puts the saved settings and lists under a crawl command, then applies its command line
+// again, so that it overrides them.
 void UseSavedSettings(const SavedSettings& saved, CrawlCommand& command);
 
 }  // namespace tolvane::cli

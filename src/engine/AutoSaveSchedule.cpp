@@ -9,7 +9,7 @@ void AutoSaveSchedule::Restart() {
 
 void AutoSaveSchedule::Check() {
     if (target_.clock == nullptr) return;
-    const ConnectionOptions& settings = view_.Options().connection;
+    const ConnectionOptions& settings = options_;
     const AutoSaveResult result =
         AutoSaveCheck(AutoSaveSettings{settings.autoSave, settings.autoSaveMinutes}, tick_,
                       results_, target_.folder, *target_.clock);

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "engine/SearchView.h"
+#include "engine/SearchOptions.h"
+#include "engine/SearchPresenter.h"
 #include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
 
@@ -17,12 +18,12 @@ struct AutoSaveTarget {
 };
 
 // The auto-save of a search: the reference tick that Start sets, and the check made before each
-// page or file is scanned for addresses, with the options as the "Settings" page shows them at
-// that moment.
+// page or file is scanned for addresses, with the search's options.
 class AutoSaveSchedule {
   public:
-    AutoSaveSchedule(SearchView& view, const ResultList& results)
-        : view_(view), results_(results) {}
+    AutoSaveSchedule(SearchPresenter& view, const ConnectionOptions& options,
+                     const ResultList& results)
+        : view_(view), options_(options), results_(results) {}
 
     void SetTarget(AutoSaveTarget target) { target_ = std::move(target); }
     // Start: the interval counts from now.
@@ -33,7 +34,8 @@ class AutoSaveSchedule {
     std::uint32_t Tick() const { return tick_; }
 
   private:
-    SearchView& view_;
+    SearchPresenter& view_;
+    const ConnectionOptions& options_;
     const ResultList& results_;
     AutoSaveTarget target_;
     std::uint32_t tick_ = 0;

@@ -7,9 +7,11 @@
 
 namespace tolvane {
 
-FileRun::FileRun(SearchView& view, ResultList& results, const SortedStringList& tldList,
-                 TimerFactory& timers, const MillisecondClock& clock, EndListener onEnded)
+FileRun::FileRun(SearchPresenter& view, const SearchOptions& options, ResultList& results,
+                 const SortedStringList& tldList, TimerFactory& timers,
+                 const MillisecondClock& clock, EndListener onEnded)
     : view_(view),
+      options_(options),
       results_(results),
       clock_(clock),
       onEnded_(std::move(onEnded)),
@@ -19,12 +21,12 @@ FileRun::FileRun(SearchView& view, ResultList& results, const SortedStringList& 
 }
 
 const EmailFilterSettings& FileRun::CurrentEmailFilters() const {
-    return view_.Options().filters.emailFilters;
+    return options_.filters.emailFilters;
 }
 
 void FileRun::RunFileSearch() {
     Abandon();
-    lineCount_ = view_.Options().files.fileList.size();
+    lineCount_ = options_.files.fileList.size();
     nextLine_ = 0;
     filesRead_ = 0;
     stopRequested_ = false;
@@ -103,7 +105,7 @@ bool FileRun::Advance() {
 // A line that names no file is passed over without a trace; the status shows the line number,
 // not a count of the files read.
 void FileRun::OpenLine(std::size_t index) {
-    const FilesTabOptions& files = view_.Options().files;
+    const FilesTabOptions& files = options_.files;
     if (index >= files.fileList.size()) return;
     const std::string& path = files.fileList[index];
     if (!reader_.Open(path, files.skipBinaryFiles)) return;

@@ -9,7 +9,8 @@
 #include "analysis/email/EmailHarvester.h"
 #include "analysis/lists/SortedStringList.h"
 #include "engine/EngineTime.h"
-#include "engine/SearchView.h"
+#include "engine/SearchOptions.h"
+#include "engine/SearchPresenter.h"
 #include "results/ResultList.h"
 #include "sources/FileScan.h"
 
@@ -30,8 +31,10 @@ class FileRun : private EmailFilterOptions {
     // How long one step may read before it gives the event loop its turn.
     static constexpr std::uint32_t kStepBudgetMs = 15;
 
-    FileRun(SearchView& view, ResultList& results, const SortedStringList& tldList,
-            TimerFactory& timers, const MillisecondClock& clock, EndListener onEnded);
+    // The options are the search's, read as each file is taken up.
+    FileRun(SearchPresenter& view, const SearchOptions& options, ResultList& results,
+            const SortedStringList& tldList, TimerFactory& timers, const MillisecondClock& clock,
+            EndListener onEnded);
 
     // Starts at the first line of the list; the number of lines is taken now.
     void RunFileSearch();
@@ -58,7 +61,8 @@ class FileRun : private EmailFilterOptions {
     void ShowEmailCount();
     void EndRun();
 
-    SearchView& view_;
+    SearchPresenter& view_;
+    const SearchOptions& options_;
     ResultList& results_;
     const MillisecondClock& clock_;
     EndListener onEnded_;

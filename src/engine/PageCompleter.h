@@ -10,7 +10,8 @@
 #include "analysis/html/PageContentFilter.h"
 #include "analysis/html/PageReader.h"
 #include "analysis/links/LinkAdmission.h"
-#include "engine/SearchView.h"
+#include "engine/SearchOptions.h"
+#include "engine/SearchPresenter.h"
 #include "engine/SlotPool.h"
 #include "results/ResultList.h"
 
@@ -23,8 +24,9 @@ class PageCompleter : private html::PageEventHandler,
                       private EmailFilterOptions,
                       private ContentFilterOptions {
   public:
-    PageCompleter(SearchView& view, ResultList& results, const SortedStringList& tldList,
-                  const SortedStringList& binaryExtensions);
+    // The filters are the search's options, read as each page is completed.
+    PageCompleter(SearchPresenter& view, const SearchOptions& options, ResultList& results,
+                  const SortedStringList& tldList, const SortedStringList& binaryExtensions);
 
     // Everything of a completion but freeing the slot and dispatching: content verdict, page
     // reading (title, links, mailto links), link admission, the e-mail scan and the status.
@@ -42,7 +44,8 @@ class PageCompleter : private html::PageEventHandler,
     const EmailFilterSettings& CurrentEmailFilters() const override;
     const ContentFilterSettings& CurrentContentFilter() const override;
 
-    SearchView& view_;
+    SearchPresenter& view_;
+    const SearchOptions& options_;
     std::function<void()> beforeEmailScan_;
     ResultList& results_;
     const SortedStringList& binaryExtensions_;

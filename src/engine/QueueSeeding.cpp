@@ -17,7 +17,7 @@ std::vector<std::string> UrlWords(const std::string& field) {
 
 }  // namespace
 
-void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::string>& addresses,
+void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string> addresses,
                         UrlFilterUse urlFilterUse) {
     mode_ = mode;
     pool_.ResetBusyMarks();
@@ -29,18 +29,20 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, const std::vector<std::s
         answeredRequests_ = 0;
         startingAddresses_ = addresses.size();
         pool_.StartHosts().Clear();
-        for (const std::string& address : addresses) {
+        for (std::string& address : addresses) {
             pool_.Queue().PutBack(MakeQueueEntry(0, address));
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
                 pool_.StartHosts().Add(OriginKey(*origin));
             }
+            // A list of a million addresses is not held twice.
+            std::string().swap(address);
         }
         UrlFilter& filter = rules_.urlFilter;
         filter.mustContain.clear();
         filter.mustNotContain.clear();
         if (urlFilterUse == UrlFilterUse::Apply) {
-            const SiteTabOptions& site = view_.Options().site;
+            const SiteTabOptions& site = options_.site;
             filter.mustContain = UrlWords(site.urlMustContain);
             filter.mustNotContain = UrlWords(site.urlMustNotContain);
             filter.mustContainAll = site.urlMustContainAll;
@@ -63,18 +65,19 @@ UrlFilterUse UrlFilterUseOf(bool checked) {
 
 void SearchEngine::SeedSite(SeedStep step) {
     // The fragment of the starting address is not fetched.
-    Seed(SearchMode::SiteSearch, step, {TextBefore("#", view_.Options().site.startingUrl)},
+    Seed(SearchMode::SiteSearch, step, {TextBefore("#", options_.site.startingUrl)},
          UrlFilterUse::Apply);
 }
 
 void SearchEngine::SeedKeywords(SeedStep step) {
     Seed(SearchMode::KeywordSearch, step, resultPages_,
-         UrlFilterUseOf(view_.Options().keywords.usesUrlFilter));
+         UrlFilterUseOf(options_.keywords.usesUrlFilter));
 }
 
 void SearchEngine::SeedList(SeedStep step) {
-    const ListTabOptions& list = view_.Options().list;
-    Seed(SearchMode::ListSearch, step, list.addressList, UrlFilterUseOf(list.usesUrlFilter));
+    ListTabOptions& list = options_.list;
+    Seed(SearchMode::ListSearch, step, std::move(list.addressList),
+         UrlFilterUseOf(list.usesUrlFilter));
 }
 
 }  // namespace tolvane

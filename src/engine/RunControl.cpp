@@ -30,17 +30,15 @@ StartResult Refuse(SearchPrompts& prompts, StartResult::Refusal refusal, const c
 
 StartResult SearchEngine::ValidateStart() {
     using Refusal = StartResult::Refusal;
-    const SearchOptions& options = view_.Options();
+    const SearchOptions& options = options_;
     switch (options.activeTab) {
         case SearchTab::Site: {
             std::string url(TrimControlAndSpace(options.site.startingUrl));
-            view_.SetStartingUrl(url);
-            if (url.starts_with("www")) {
-                url = "http://" + url;
-                view_.SetStartingUrl(url);
-            }
+            if (url.starts_with("www")) url = "http://" + url;
             url = ReplaceAll(" ", "%20", url, false);
-            view_.SetStartingUrl(url);
+            // The field shows the address as the search takes it, even when it is refused.
+            options_.site.startingUrl = url;
+            view_.ShowStartingUrl(url);
             if (!BeginsWithWebScheme(url))
                 return Refuse(view_, Refusal::BadStartingUrl, kBadStartingUrl);
             return {};
@@ -66,7 +64,7 @@ StartResult SearchEngine::ValidateStart() {
 
 bool SearchEngine::AskClearResults() {
     if (results_.RowCount() == 0) return true;
-    switch (view_.Options().filters.onNewSearch) {
+    switch (options_.filters.onNewSearch) {
         case OnNewSearch::ClearResults:
             results_.ClearResults();
             return true;
@@ -86,16 +84,8 @@ bool SearchEngine::AskClearResults() {
     }
 }
 
-void SearchEngine::RememberStartingAddress(const std::string& address) {
-    for (const std::string& known : recentAddresses_) {
-        if (CompareFolded(known, address) == 0) return;
-    }
-    recentAddresses_.insert(recentAddresses_.begin(), address);
-    view_.SetRecentAddresses(recentAddresses_);
-}
-
 std::optional<std::string> SearchEngine::BuildResultPages() {
-    const SearchOptions& options = view_.Options();
+    const SearchOptions& options = options_;
     const KeywordsTabOptions& keywords = options.keywords;
     const KeywordFields fields{keywords.allWords, keywords.exactPhrase, keywords.anyWords,
                                keywords.withoutWords, keywords.siteText};
@@ -118,9 +108,10 @@ std::optional<std::string> SearchEngine::BuildResultPages() {
     return std::nullopt;
 }
 
-StartResult SearchEngine::StartSearch() {
+StartResult SearchEngine::StartSearch(SearchOptions snapshot) {
     // Taken before the old results may be cleared: the counts of the search this Start replaces.
     const SearchCounts replacedCounts = Counts();
+    options_ = std::move(snapshot);
     StartResult checked = ValidateStart();
     if (!checked.Started()) return checked;
     ConfigureSlots();
@@ -130,7 +121,7 @@ StartResult SearchEngine::StartSearch() {
     autoSaveSchedule_.Restart();
     ApplySlotLimits();
 
-    const SearchOptions& options = view_.Options();
+    const SearchOptions& options = options_;
     if (options.activeTab == SearchTab::Keywords) {
         // A profile without its paging numbers abandons Start: nothing runs, Start stays
         // enabled.
@@ -146,7 +137,7 @@ StartResult SearchEngine::StartSearch() {
             rules_.limits =
                 CrawlLimits{options.site.depthItem - 1, options.site.depthItem == 0,
                             options.site.externalDepthItem, options.site.processExternal};
-            RememberStartingAddress(options.site.startingUrl);
+            view_.AddRecentAddress(options.site.startingUrl);
             SeedSite(SeedStep::Start);
             break;
         case SearchTab::Keywords:
@@ -183,8 +174,9 @@ void SearchEngine::PauseSearch() {
     }
 }
 
-void SearchEngine::ContinueSearch() {
+void SearchEngine::ContinueSearch(SearchOptions snapshot) {
     if (!searchOpen_) return;
+    options_ = std::move(snapshot);
     view_.SetRunState(RunState::Running);
     ApplySlotLimits();
     switch (mode_) {

@@ -60,13 +60,15 @@ class SearchEngine : private HttpClientObserver {
     SearchEngine(SearchView& view, ResultList& results, HttpClientFactory& clients,
                  TimerFactory& timers, const MillisecondClock& clock, EngineLimits limits = {});
 
-    // The Start button. A Start that passes its checks replaces the search before it, which
-    // ends as stopped when it had not ended.
-    StartResult StartSearch();
-    // The second button: "Stop/Pause" while running, "Continue" while paused. Continue does
+    // The Start button, with the options as the window shows them now: the search keeps them
+    // until its end. A Start that passes its checks replaces the search before it, which ends as
+    // stopped when it had not ended.
+    StartResult StartSearch(SearchOptions options);
+    // The second button: "Stop/Pause" while running, "Continue" while paused. Continue takes
+    // the options again, as the user may change them while the search is paused; it does
     // nothing once the search has ended.
     void PauseSearch();
-    void ContinueSearch();
+    void ContinueSearch(SearchOptions options);
     // Ends the search for good, as a stop that is never continued: the downloads in flight are
     // aborted, a file run leaves the file in hand unread, and the view hears the outcome
     // Stopped. Nothing happens when no search is open.
@@ -84,7 +86,8 @@ class SearchEngine : private HttpClientObserver {
         autoSaveSchedule_.SetTarget(std::move(target));
     }
     std::uint32_t AutoSaveTick() const { return autoSaveSchedule_.Tick(); }
-    const std::vector<std::string>& RecentAddresses() const { return recentAddresses_; }
+    // The options of the current (or last) search.
+    const SearchOptions& Options() const { return options_; }
     const PageContext& Context() const {
         return mode_ == SearchMode::FileSearch ? fileRun_.Context() : completer_.Context();
     }
@@ -124,9 +127,9 @@ class SearchEngine : private HttpClientObserver {
     void RunFileSearch();
     // The end of a file run, which tells of its end only when it was not stopped.
     void EndFileSearch(FileRun::Ending ending);
-    void RememberStartingAddress(const std::string& address);
     // Seeding common to the three web modes.
-    void Seed(SearchMode mode, SeedStep step, const std::vector<std::string>& addresses,
+    // The addresses are used up: each is freed once it is queued.
+    void Seed(SearchMode mode, SeedStep step, std::vector<std::string> addresses,
               UrlFilterUse urlFilterUse);
     void RefreshAdmissionRules();
     // Gives the queue the room the visited addresses leave of the budget; tells the view once
@@ -137,6 +140,7 @@ class SearchEngine : private HttpClientObserver {
     ResultList& results_;
     const MillisecondClock& clock_;
     const EngineLimits engineLimits_;
+    SearchOptions options_;
     SortedStringList tldList_;
     SortedStringList binaryExtensions_;
     SlotPool pool_;
@@ -147,7 +151,6 @@ class SearchEngine : private HttpClientObserver {
     AdmissionRules rules_;
     int finishCount_ = 0;
     AutoSaveSchedule autoSaveSchedule_;
-    std::vector<std::string> recentAddresses_;
     CapturedCookie capturedCookie_;
     std::vector<std::string> resultPages_;
     bool memoryNoticeShown_ = false;

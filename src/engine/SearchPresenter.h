@@ -26,7 +26,7 @@ enum class DiagnosticLabel {
 };
 
 // What a search shows while it runs and when it ends: the status texts, the run state, the
-// diagnostics, the notices and the recent addresses.
+// diagnostics, the notices, the starting address and the recent addresses.
 class SearchPresenter {
   public:
     virtual ~SearchPresenter() = default;
@@ -36,7 +36,10 @@ class SearchPresenter {
     // count.
     virtual void SetStatusText(StatusPanel panel, const std::string& text) = 0;
     virtual void SetRunState(RunState state) = 0;
-    virtual void SetRecentAddresses(const std::vector<std::string>& addresses) = 0;
+    // A site search has started from the address: it heads the recent addresses.
+    virtual void AddRecentAddress(const std::string& address) = 0;
+    // The "Starting URL:" address as the checks of Start have rewritten it.
+    virtual void ShowStartingUrl(const std::string&) {}
     // Texts for the internal page; a view without one ignores them.
     virtual void ShowDiagnostic(DiagnosticLabel, const std::string&) {}
     // Something the user should hear of that does not stop the search: a page dropped because

@@ -2,6 +2,17 @@
 
 namespace tolvane {
 
+SearchOptions SearchOptionsOf(const Settings& settings, SearchInputs inputs) {
+    SearchOptions options = DefaultSearchOptions();
+    ApplySettings(settings, inputs.recentAddresses, options);
+    ApplyFilterLists(inputs.filters, options);
+    options.activeTab = inputs.activeTab;
+    options.list.addressList = std::move(inputs.addressList);
+    options.files.fileList = std::move(inputs.fileList);
+    options.keywords.selectedProfile = std::move(inputs.selectedProfile);
+    return options;
+}
+
 void ApplySettings(const Settings& settings, const std::vector<std::string>& recentAddresses,
                    SearchOptions& options) {
     using enum SettingKey;
@@ -11,7 +22,7 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     const int picked = s.Choice(StartingUrl);
     site.startingUrl = picked >= 0 && static_cast<std::size_t>(picked) < recentAddresses.size()
                            ? recentAddresses[static_cast<std::size_t>(picked)]
-                           : std::string();
+                           : s.TypedText(StartingUrl);
     site.depthItem = s.Choice(SiteDepth);
     site.processExternal = s.Flag(ProcessExternalLinks);
     site.externalDepthItem = s.Choice(ExternalDepth);
@@ -59,7 +70,9 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     ConnectionOptions& connection = options.connection;
     connection.timeoutSeconds = s.Number(TimeoutSeconds);
     connection.maxThreads = s.Number(MaxThreads);
-    connection.agent = ItemText(BrowserIdentity, s.Choice(BrowserIdentity));
+    const int browser = s.Choice(BrowserIdentity);
+    connection.agent = browser >= 0 ? std::string(ItemText(BrowserIdentity, browser))
+                                    : s.TypedText(BrowserIdentity);
     connection.useProxy = s.Flag(UseProxy);
     connection.proxyHost = s.Text(ProxyHost);
     connection.proxyPort = s.Text(ProxyPort);

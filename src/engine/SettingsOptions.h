@@ -9,9 +9,24 @@
 
 namespace tolvane {
 
-// Sets every option that is a setting to the setting's value. "Starting URL:" takes the text of
-// the picked recent address (empty when none is picked) and "Identify as:" the text of its
-// item. The lists and the active tab are left as they are.
+// What a search takes besides the settings: the page it starts from, the lists the user edits
+// and the engine profile picked.
+struct SearchInputs {
+    SearchTab activeTab = SearchTab::Site;
+    std::vector<std::string> addressList;
+    std::vector<std::string> fileList;
+    std::vector<std::string> selectedProfile;
+    FilterLists filters;
+    // The items of "Starting URL:".
+    std::vector<std::string> recentAddresses;
+};
+
+// The options of a search: the settings, and the inputs taken over (the lists are moved).
+SearchOptions SearchOptionsOf(const Settings& settings, SearchInputs inputs);
+
+// Sets every option that is a setting to the setting's value. "Starting URL:" and "Identify
+// as:" take the text of the picked item (a recent address, a browser), else the typed text.
+// The lists and the active tab are left as they are.
 void ApplySettings(const Settings& settings, const std::vector<std::string>& recentAddresses,
                    SearchOptions& options);
 

@@ -17,21 +17,12 @@ namespace tolvane {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 enum class EntryKind { File, Folder, Other };
-
-struct FolderEntry {
-    std::string name;
-    unsigned char type;  // d_type; DT_UNKNOWN where the file system does not tell
-};
 
 // What an entry is, with links to regular files counted as files and links to folders as
 // neither, so that a link loop cannot hold the scan; the size of a file.
-EntryKind KindOf(int dirFd, const FolderEntry& entry, std::uint64_t& size, bool needSize) {
+EntryKind KindOf(int dirFd, const FolderScanner::FolderEntry& entry, std::uint64_t& size,
+                 bool needSize) {
     if (entry.type == DT_DIR) return EntryKind::Folder;
     if (entry.type != DT_REG && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
         return EntryKind::Other;
@@ -53,63 +44,20 @@ bool MatchesAnyMask(const std::vector<std::string>& masks, const std::string& na
     });
 }
 
-class FolderWalk {
-  public:
-    FolderWalk(const FolderScanCriteria& criteria, const FolderScanHooks& hooks)
-        : criteria_(criteria), hooks_(hooks), masks_(SplitScanList(criteria.mask)) {}
-
-    // False when cancelled.
-    bool Scan(const std::string& folder) {
-        if (Cancelled()) return false;
-        if (hooks_.folderEntered) hooks_.folderEntered(folder);
-        DirHandle dir(::opendir(folder.c_str()));
-        if (!dir) return true;
-        std::vector<FolderEntry> entries = ReadEntries(dir.get());
-        std::vector<std::string> subfolders;
-        const int dirFd = ::dirfd(dir.get());
-        for (const FolderEntry& entry : entries) {
-            if (Cancelled()) return false;
-            const bool hidden = entry.name.starts_with('.');
-            const bool candidate = !hidden && MatchesAnyMask(masks_, entry.name);
-            // Without subfolders only a candidate needs a closer look.
-            if (!candidate && !criteria_.includeSubfolders) continue;
-            std::uint64_t size = 0;
-            const EntryKind kind =
-                KindOf(dirFd, entry, size, candidate && criteria_.sizeLimit.has_value());
-            if (kind == EntryKind::Folder) {
-                if (criteria_.includeSubfolders) subfolders.push_back(folder + entry.name + "/");
-            } else if (kind == EntryKind::File && candidate &&
-                       (!criteria_.sizeLimit || size <= *criteria_.sizeLimit)) {
-                if (hooks_.fileFound) hooks_.fileFound(folder + entry.name);
-            }
-        }
-        dir.reset();
-        for (const std::string& subfolder : subfolders) {
-            if (!Scan(subfolder)) return false;
-        }
-        return true;
+// The entries but "." and "..", in byte order of their names, so a scan is reproducible.
+std::vector<FolderScanner::FolderEntry> ReadEntries(DIR* dir) {
+    std::vector<FolderScanner::FolderEntry> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        entries.push_back(FolderScanner::FolderEntry{std::string(name), entry->d_type});
     }
-
-  private:
-    bool Cancelled() const { return hooks_.cancelRequested && hooks_.cancelRequested(); }
-
-    // The entries but "." and "..", in byte order of their names, so a scan is reproducible.
-    static std::vector<FolderEntry> ReadEntries(DIR* dir) {
-        std::vector<FolderEntry> entries;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            entries.push_back(FolderEntry{std::string(name), entry->d_type});
-        }
-        std::sort(entries.begin(), entries.end(),
-                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-        return entries;
-    }
-
-    const FolderScanCriteria& criteria_;
-    const FolderScanHooks& hooks_;
-    std::vector<std::string> masks_;
-};
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderScanner::FolderEntry& a, const FolderScanner::FolderEntry& b) {
+                  return a.name < b.name;
+              });
+    return entries;
+}
 
 // The folder as an absolute path ending with "/".
 std::string AbsoluteFolder(const std::string& folder) {
@@ -136,18 +84,72 @@ std::vector<std::string> SplitScanList(std::string_view text) {
     return items;
 }
 
-bool ScanFolders(const FolderScanCriteria& criteria, const FolderScanHooks& hooks) {
-    FolderWalk walk(criteria, hooks);
+FolderScanner::FolderScanner(FolderScanCriteria criteria)
+    : criteria_(std::move(criteria)), masks_(SplitScanList(criteria_.mask)) {
     std::vector<std::string> folders;
     SortedStringList seen;
-    for (const std::string& location : SplitScanList(criteria.location)) {
+    for (const std::string& location : SplitScanList(criteria_.location)) {
         std::string folder = AbsoluteFolder(location);
         if (seen.Add(folder)) folders.push_back(std::move(folder));
     }
-    for (const std::string& folder : folders) {
-        if (!walk.Scan(folder)) return false;
+    pendingFolders_.assign(folders.rbegin(), folders.rend());
+}
+
+FolderScanner::~FolderScanner() = default;
+
+FolderScanStep FolderScanner::Next(const FolderScanHooks& hooks) {
+    if (nextEntry_ < entries_.size()) {
+        LookAtEntry(entries_[nextEntry_++], hooks);
+        if (nextEntry_ == entries_.size()) LeaveFolder();
+        return FolderScanStep::LookedAtEntry;
     }
-    return true;
+    if (pendingFolders_.empty()) return FolderScanStep::Done;
+    EnterFolder(hooks);
+    return FolderScanStep::EnteredFolder;
+}
+
+void FolderScanner::EnterFolder(const FolderScanHooks& hooks) {
+    folder_ = std::move(pendingFolders_.back());
+    pendingFolders_.pop_back();
+    if (hooks.folderEntered) hooks.folderEntered(folder_);
+    dir_.reset(::opendir(folder_.c_str()));
+    if (!dir_) return;
+    entries_ = ReadEntries(dir_.get());
+    nextEntry_ = 0;
+    if (entries_.empty()) LeaveFolder();
+}
+
+void FolderScanner::LookAtEntry(const FolderEntry& entry, const FolderScanHooks& hooks) {
+    const bool hidden = entry.name.starts_with('.');
+    const bool candidate = !hidden && MatchesAnyMask(masks_, entry.name);
+    // Without subfolders only a candidate needs a closer look.
+    if (!candidate && !criteria_.includeSubfolders) return;
+    std::uint64_t size = 0;
+    const EntryKind kind =
+        KindOf(::dirfd(dir_.get()), entry, size, candidate && criteria_.sizeLimit.has_value());
+    if (kind == EntryKind::Folder) {
+        if (criteria_.includeSubfolders) subfolders_.push_back(folder_ + entry.name + "/");
+    } else if (kind == EntryKind::File && candidate &&
+               (!criteria_.sizeLimit || size <= *criteria_.sizeLimit)) {
+        if (hooks.fileFound) hooks.fileFound(folder_ + entry.name);
+    }
+}
+
+void FolderScanner::LeaveFolder() {
+    dir_.reset();
+    entries_.clear();
+    nextEntry_ = 0;
+    // Depth first: the subfolders come next, in their order, before the folders that wait.
+    pendingFolders_.insert(pendingFolders_.end(), subfolders_.rbegin(), subfolders_.rend());
+    subfolders_.clear();
+}
+
+bool ScanFolders(const FolderScanCriteria& criteria, const FolderScanHooks& hooks) {
+    FolderScanner scanner(criteria);
+    for (;;) {
+        if (hooks.cancelRequested && hooks.cancelRequested()) return false;
+        if (scanner.Next(hooks) == FolderScanStep::Done) return true;
+    }
 }
 
 }  // namespace tolvane

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,47 @@ constexpr std::uint64_t SizeLimitBytes(int kilobytes) {
 // The items of a ";"-separated field, each trimmed, without empty items and without
 // duplicates that differ only in letter case (the first spelling stays).
 std::vector<std::string> SplitScanList(std::string_view text);
+
+// What one step of a folder scan did.
+enum class FolderScanStep { EnteredFolder, LookedAtEntry, Done };
+
+// The folder scan taken one step at a time, so that a caller can run it on a timer: each step
+// enters one folder or looks at one of its entries.
+class FolderScanner {
+  public:
+    explicit FolderScanner(FolderScanCriteria criteria);
+    ~FolderScanner();
+    FolderScanner(const FolderScanner&) = delete;
+    FolderScanner& operator=(const FolderScanner&) = delete;
+
+    // Takes the next step, telling the hooks what it finds; Done once there is none left. The
+    // hooks' cancelRequested is not asked: the caller decides whether to go on.
+    FolderScanStep Next(const FolderScanHooks& hooks);
+
+    struct FolderEntry {
+        std::string name;
+        unsigned char type;  // d_type; DT_UNKNOWN where the file system does not tell
+    };
+
+  private:
+    struct DirCloser {
+        void operator()(DIR* dir) const { ::closedir(dir); }
+    };
+
+    void EnterFolder(const FolderScanHooks& hooks);
+    void LookAtEntry(const FolderEntry& entry, const FolderScanHooks& hooks);
+    void LeaveFolder();
+
+    FolderScanCriteria criteria_;
+    std::vector<std::string> masks_;
+    // Folders still to enter, the next one last.
+    std::vector<std::string> pendingFolders_;
+    std::string folder_;
+    std::unique_ptr<DIR, DirCloser> dir_;
+    std::vector<FolderEntry> entries_;
+    std::size_t nextEntry_ = 0;
+    std::vector<std::string> subfolders_;
+};
 
 // Adds the files under the criteria's folders, in this order: for each folder, its own files
 // whose names match a mask, then, when subfolders are included, each subfolder the same way,

@@ -47,6 +47,16 @@ const std::string& Settings::Text(SettingKey key) const {
     return texts_[IndexOf(key)];
 }
 
+const std::string& Settings::TypedText(SettingKey key) const {
+    assert(IsKind(key, SettingKind::Choice) && Setting(key).editable);
+    return texts_[IndexOf(key)];
+}
+
+void Settings::SetTypedText(SettingKey key, std::string_view text) {
+    assert(IsKind(key, SettingKind::Choice) && Setting(key).editable);
+    texts_[IndexOf(key)].assign(text);
+}
+
 void Settings::SetFlag(SettingKey key, bool checked) {
     assert(IsKind(key, SettingKind::Flag));
     const RadioGroup group = Setting(key).radioGroup;

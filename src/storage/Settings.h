@@ -18,6 +18,9 @@ class Settings {
     int Number(SettingKey key) const;  // numbers, as the field holds them (not clamped)
     int Choice(SettingKey key) const;  // choices: the item index, -1 for none
     const std::string& Text(SettingKey key) const;  // texts
+    // An editable choice's typed text, which stands when the choice is no item (-1). It is
+    // not saved: the settings file keeps the item index alone.
+    const std::string& TypedText(SettingKey key) const;
 
     // Checking a radio button unchecks the others of its group.
     void SetFlag(SettingKey key, bool checked);
@@ -26,6 +29,7 @@ class Settings {
     // A one-line field holds no line break: each CR or LF becomes a space, so that the
     // settings file keeps one line per setting.
     void SetText(SettingKey key, std::string_view text);
+    void SetTypedText(SettingKey key, std::string_view text);
 
     // The value as the settings text writes it: "-1" or "0" for a flag, the decimal number
     // for a number or choice, the text itself for a text.

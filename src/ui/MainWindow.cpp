@@ -94,6 +94,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     engine_ = std::make_unique<SearchEngine>(*this, results_, services_.clients, services_.timers,
                                              services_.clock);
     engine_->SetAutoSaveTarget({services_.folders.autoSaveFolder, &autoSaveClock_});
+    folderScan_ = std::make_unique<FolderScanRun>(services_.timers, services_.clock);
     BuildDialogs();
     ConnectEvents();
     ConnectPageCommands();

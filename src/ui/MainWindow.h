@@ -9,6 +9,8 @@
 #include "engine/SearchView.h"
 #include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
+#include "session/FolderScanRun.h"
+#include "session/RecentAddresses.h"
 #include "sources/EngineProfiles.h"
 #include "storage/WindowLifecycle.h"
 
@@ -58,7 +60,8 @@ inline constexpr int kWindowPageCount = 8;
 
 // The main window: the tab pages with every option field, the button bar, the results table and
 // the status bar. It shows the state of the search engine and forwards the user's commands to
-// it; the engine reads the fields through Options() at the moment it needs them.
+// it. The fields are bound to a Settings model; Start and Continue hand the engine the options
+// made of it and of the lists.
 class MainWindow final : public QMainWindow, public SearchView, public SessionWindow {
     Q_OBJECT
   public:
@@ -94,15 +97,17 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     QTabWidget& Pages() { return *tabs_; }
     QWidget* Page(WindowPage page) const;
 
+    // The options a Start would take now.
+    SearchOptions CurrentSearchOptions() const;
+
     // SearchView
-    const SearchOptions& Options() const override;
-    void SetStartingUrl(const std::string& text) override;
+    void ShowStartingUrl(const std::string& text) override;
     void ShowWarning(const std::string& message) override;
     ClearAnswer AskClearResults() override;
     void ShowFinished(const std::string& message) override;
     void SetStatusText(StatusPanel panel, const std::string& text) override;
     void SetRunState(RunState state) override;
-    void SetRecentAddresses(const std::vector<std::string>& addresses) override;
+    void AddRecentAddress(const std::string& address) override;
     void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override;
     void ShowNotice(const std::string& message) override;
     void ShowFailure(const std::string& message) override;
@@ -129,11 +134,12 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void ConnectPageCommands();
     void BuildDialogs();
     void OnPageShown(int index);
-    void MarkOptionsChanged() { optionsChanged_ = true; }
+    void OnSettingChanged(SettingKey key);
+    // A text setting changed by the window itself: into the model and its field.
+    void ShowSettingText(SettingKey key, const std::string& text);
     // The status texts and result rows that wait for the next refresh, shown now: before a
     // message or a change of the run state, so that the window matches what the user is told.
     void FlushPendingDisplay();
-    SearchOptions ReadOptions() const;
     SearchTab ActiveTab() const;
     void ShowRecentAddresses();
     void RunSaveCommand(const SaveMenuCommand& command);
@@ -143,6 +149,7 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void PickFolder();
     // "Add files" of the folder group: starts a folder scan, or cancels the one that runs.
     void AddFolderFiles();
+    // Runs on the event loop: the window stays live, with the pages locked but the folder group.
     void ScanFolderFiles();
     void OpenAutoSaveFolder();
     void ToggleAllPages();
@@ -151,7 +158,8 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     ResultList results_;
     EngineProfiles profiles_;
     std::vector<std::string> selectedProfile_;
-    std::vector<std::string> recentAddresses_;
+    Settings settings_;
+    RecentAddresses recentAddresses_;
 
     QTabWidget* tabs_ = nullptr;
     std::array<QWidget*, kWindowPageCount> pageHolders_{};
@@ -184,11 +192,8 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     HelpWindow* helpWindow_ = nullptr;
 
     SystemAutoSaveClock autoSaveClock_;
-    mutable SearchOptions options_;
-    mutable bool optionsChanged_ = true;
     bool startingSearch_ = false;
-    bool folderScanning_ = false;
-    bool folderScanCancelled_ = false;
+    std::unique_ptr<FolderScanRun> folderScan_;
 };
 
 }  // namespace tolvane

@@ -41,28 +41,36 @@ SettingsBinder::SettingsBinder(const std::vector<const QWidget*>& roots) {
     }
 }
 
-Settings SettingsBinder::Read() const {
-    Settings settings;
-    for (const SettingDefinition& row : kSettingsTable) {
-        QWidget* field = Field(row.id);
-        if (field == nullptr) continue;
-        switch (row.kind) {
-            case SettingKind::Flag:
-                settings.SetFlag(row.id, static_cast<QAbstractButton*>(field)->isChecked());
-                break;
-            case SettingKind::Number:
-                settings.SetNumber(
-                    row.id, NumberFromFieldText(
-                                row.id, static_cast<QSpinBox*>(field)->cleanText().toStdString()));
-                break;
-            case SettingKind::Text:
-                settings.SetText(row.id, static_cast<QLineEdit*>(field)->text().toStdString());
-                break;
-            case SettingKind::Choice:
-                settings.SetChoice(row.id, ChoiceOf(*static_cast<QComboBox*>(field)));
-                break;
+void SettingsBinder::ReadField(SettingKey key, Settings& settings) const {
+    QWidget* field = Field(key);
+    if (field == nullptr) return;
+    switch (Setting(key).kind) {
+        case SettingKind::Flag:
+            settings.SetFlag(key, static_cast<QAbstractButton*>(field)->isChecked());
+            break;
+        case SettingKind::Number:
+            settings.SetNumber(
+                key,
+                NumberFromFieldText(key, FromQString(static_cast<QSpinBox*>(field)->cleanText())));
+            break;
+        case SettingKind::Text:
+            settings.SetText(key, FromQString(static_cast<QLineEdit*>(field)->text()));
+            break;
+        case SettingKind::Choice: {
+            const auto& combo = *static_cast<QComboBox*>(field);
+            const int choice = ChoiceOf(combo);
+            settings.SetChoice(key, choice);
+            if (Setting(key).editable)
+                settings.SetTypedText(key, choice < 0 ? FromQString(combo.currentText()) : "");
+            break;
         }
     }
+}
+
+Settings SettingsBinder::Read() const {
+    Settings settings;
+    for (const SettingDefinition& row : kSettingsTable)
+        ReadField(row.id, settings);
     // Reading a radio button after its group's checked one would uncheck that one again.
     for (const SettingDefinition& row : kSettingsTable) {
         if (row.radioGroup == RadioGroup::None || Field(row.id) == nullptr) continue;
@@ -72,52 +80,63 @@ Settings SettingsBinder::Read() const {
     return settings;
 }
 
-void SettingsBinder::Write(const Settings& settings) const {
-    for (const SettingDefinition& row : kSettingsTable) {
-        QWidget* field = Field(row.id);
-        if (field == nullptr) continue;
-        switch (row.kind) {
-            case SettingKind::Flag:
-                SetFlagField(*static_cast<QAbstractButton*>(field), settings.Flag(row.id));
-                break;
-            case SettingKind::Number:
-                static_cast<QSpinBox*>(field)->setValue(settings.Number(row.id));
-                break;
-            case SettingKind::Text:
-                static_cast<QLineEdit*>(field)->setText(
-                    QString::fromStdString(settings.Text(row.id)));
-                break;
-            case SettingKind::Choice: {
-                auto* combo = static_cast<QComboBox*>(field);
-                const int item = settings.Choice(row.id);
-                combo->setCurrentIndex(item >= 0 && item < combo->count() ? item : -1);
-                break;
-            }
+void SettingsBinder::WriteField(SettingKey key, const Settings& settings) const {
+    QWidget* field = Field(key);
+    if (field == nullptr) return;
+    switch (Setting(key).kind) {
+        case SettingKind::Flag:
+            SetFlagField(*static_cast<QAbstractButton*>(field), settings.Flag(key));
+            break;
+        case SettingKind::Number:
+            static_cast<QSpinBox*>(field)->setValue(settings.Number(key));
+            break;
+        case SettingKind::Text:
+            static_cast<QLineEdit*>(field)->setText(ToQString(settings.Text(key)));
+            break;
+        case SettingKind::Choice: {
+            auto* combo = static_cast<QComboBox*>(field);
+            const int item = settings.Choice(key);
+            const bool isItem = item >= 0 && item < combo->count();
+            combo->setCurrentIndex(isItem ? item : -1);
+            if (!isItem && Setting(key).editable && !settings.TypedText(key).empty())
+                combo->setEditText(ToQString(settings.TypedText(key)));
+            break;
         }
     }
 }
 
-void SettingsBinder::ConnectChanges(QObject* context, const std::function<void()>& onChange) const {
+void SettingsBinder::Write(const Settings& settings) const {
+    for (const SettingDefinition& row : kSettingsTable)
+        WriteField(row.id, settings);
+}
+
+void SettingsBinder::KeepCurrent(Settings& model, QObject* context,
+                                 const std::function<void(SettingKey)>& onChange) const {
     for (const SettingDefinition& row : kSettingsTable) {
         QWidget* field = Field(row.id);
         if (field == nullptr) continue;
+        const SettingKey key = row.id;
+        auto update = [this, &model, key, onChange] {
+            ReadField(key, model);
+            if (onChange) onChange(key);
+        };
         switch (row.kind) {
             case SettingKind::Flag:
                 QObject::connect(static_cast<QAbstractButton*>(field), &QAbstractButton::toggled,
-                                 context, onChange);
+                                 context, update);
                 break;
             case SettingKind::Number:
                 QObject::connect(static_cast<QSpinBox*>(field), &QSpinBox::textChanged, context,
-                                 onChange);
+                                 update);
                 break;
             case SettingKind::Text:
                 QObject::connect(static_cast<QLineEdit*>(field), &QLineEdit::textChanged, context,
-                                 onChange);
+                                 update);
                 break;
             case SettingKind::Choice: {
                 auto* combo = static_cast<QComboBox*>(field);
-                QObject::connect(combo, &QComboBox::currentIndexChanged, context, onChange);
-                QObject::connect(combo, &QComboBox::editTextChanged, context, onChange);
+                QObject::connect(combo, &QComboBox::currentIndexChanged, context, update);
+                QObject::connect(combo, &QComboBox::editTextChanged, context, update);
                 break;
             }
         }

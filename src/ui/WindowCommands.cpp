@@ -1,6 +1,5 @@
 // The buttons and links of the pages, and the "Save" menu.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,9 +9,9 @@
 #include <QTextCursor>
 #include <QUrl>
 #include <array>
-#include <functional>
 
 #include "analysis/TextHelpers.h"
+#include "engine/SettingsOptions.h"
 #include "results/ResultExport.h"
 #include "sources/AddressList.h"
 #include "sources/FolderScan.h"
@@ -43,10 +42,6 @@ const QString kFilePickFilter = QStringLiteral(
 const QString kAddFilesCaption = QStringLiteral("Add files");
 const QString kCancelCaption = QStringLiteral("Cancel");
 
-void ProcessEvents() {
-    QCoreApplication::processEvents();
-}
-
 // Appends a line to a multi-line field, after its last line; an empty last line takes it.
 void AppendLine(QPlainTextEdit& memo, const QString& line) {
     QTextCursor cursor(memo.document());
@@ -62,7 +57,7 @@ void MainWindow::ConnectPageCommands() {
         for (SettingKey key :
              {SettingKey::AllWords, SettingKey::ExactPhrase, SettingKey::WithoutWords,
               SettingKey::AnyWords, SettingKey::ResultsFromSite})
-            static_cast<QLineEdit*>(binder_->Field(key))->clear();
+            ShowSettingText(key, {});
     });
     connect(files_->clearList, &LinkLabel::clicked, this, [this] { files_->fileList->clear(); });
     connect(list_->saveToFile, &QPushButton::clicked, this, [this] { SaveAddressList(); });
@@ -81,11 +76,6 @@ void MainWindow::ConnectPageCommands() {
         DumpCrawlLists(services_.folders.dataFolder, engine_->VisitedLinks(), engine_->Queue());
     });
     connect(diagnostics_->disableEnable, &QPushButton::clicked, this, [this] { ToggleAllPages(); });
-    // Unchecking "Show recent addresses in Starting URL field" forgets the saved addresses.
-    connect(static_cast<QCheckBox*>(binder_->Field(SettingKey::ShowRecentAddresses)),
-            &QCheckBox::toggled, this, [this](bool checked) {
-                if (!checked) ForgetRecentAddresses(services_.folders.dataFolder);
-            });
 }
 
 void MainWindow::RunSaveCommand(const SaveMenuCommand& command) {
@@ -127,31 +117,23 @@ void MainWindow::AddPickedFiles() {
 
 void MainWindow::PickFolder() {
     const QString folder = services_.dialogs.FolderName();
-    if (!folder.isEmpty())
-        static_cast<QLineEdit*>(binder_->Field(SettingKey::FolderLocation))->setText(folder);
+    if (!folder.isEmpty()) ShowSettingText(SettingKey::FolderLocation, FromQString(folder));
 }
 
 void MainWindow::AddFolderFiles() {
-    // While a scan runs the button reads "Cancel"; the scan stops at its next step.
-    if (folderScanning_) {
-        folderScanCancelled_ = true;
+    // While a scan runs the button reads "Cancel".
+    if (folderScan_->Running()) {
+        folderScan_->Cancel();
         return;
     }
     ScanFolderFiles();
 }
 
 void MainWindow::ScanFolderFiles() {
-    auto& location = static_cast<QLineEdit&>(*binder_->Field(SettingKey::FolderLocation));
-    const FolderScanCriteria criteria = FolderScanOf(Options().files);
-
-    // From here on a second click is a Cancel.
-    folderScanning_ = true;
-    folderScanCancelled_ = false;
-    ProcessEvents();
+    const FolderScanCriteria criteria = FolderScanOf(SearchOptionsOf(settings_, {}).files);
     LockSearchPages();
     files_->folderGroup->setEnabled(true);
     files_->addFolderFiles->setEnabled(true);
-    const QString startLocation = location.text();
     files_->addFolderFiles->setText(kCancelCaption);
     // The main buttons come back as they were: Stop/Pause stays a Continue after a stopped run
     // and stays disabled when nothing ran.
@@ -161,30 +143,23 @@ void MainWindow::ScanFolderFiles() {
         wereEnabled[i] = mainButtons[i]->isEnabled();
         mainButtons[i]->setEnabled(false);
     }
+    const std::string startLocation = settings_.Text(SettingKey::FolderLocation);
 
     FolderScanHooks hooks;
-    hooks.folderEntered = [&location](const std::string& folder) {
-        ProcessEvents();
-        location.setText(QString::fromStdString(folder));
+    hooks.folderEntered = [this](const std::string& folder) {
+        ShowSettingText(SettingKey::FolderLocation, folder);
     };
     hooks.fileFound = [this](const std::string& path) {
         AppendLine(*files_->fileList, QString::fromStdString(path));
-        ProcessEvents();
     };
-    hooks.cancelRequested = [this] { return folderScanCancelled_; };
-    struct ScanEnd {
-        std::function<void()> run;
-        ~ScanEnd() { run(); }
-    } end{[&] {
-        folderScanning_ = false;
-        folderScanCancelled_ = false;
-        for (std::size_t i = 0; i < mainButtons.size(); ++i)
-            mainButtons[i]->setEnabled(wereEnabled[i]);
-        UnlockSearchPages();
-        location.setText(startLocation);
-        files_->addFolderFiles->setText(kAddFilesCaption);
-    }};
-    ScanFolders(criteria, hooks);
+    folderScan_->Start(criteria, std::move(hooks),
+                       [this, mainButtons, wereEnabled, startLocation](FolderScanRun::Ending) {
+                           for (std::size_t i = 0; i < mainButtons.size(); ++i)
+                               mainButtons[i]->setEnabled(wereEnabled[i]);
+                           UnlockSearchPages();
+                           ShowSettingText(SettingKey::FolderLocation, startLocation);
+                           files_->addFolderFiles->setText(kAddFilesCaption);
+                       });
 }
 
 void MainWindow::OpenAutoSaveFolder() {

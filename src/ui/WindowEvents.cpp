@@ -77,14 +77,14 @@ void MainWindow::ConnectEvents() {
         field->installEventFilter(this);
     }
 
-    // The options are read again when the engine next asks after any change.
-    binder_->ConnectChanges(this, [this] { MarkOptionsChanged(); });
-    for (QPlainTextEdit* memo : {list_->addressList, files_->fileList,
-                                 optionsPage_->userNameExclusions, optionsPage_->domainExclusions,
-                                 optionsPage_->domainInclusions, optionsPage_->siteExclusions}) {
-        connect(memo, &QPlainTextEdit::textChanged, this, [this] { MarkOptionsChanged(); });
-    }
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { MarkOptionsChanged(); });
+    settings_ = binder_->Read();
+    binder_->KeepCurrent(settings_, this, [this](SettingKey key) { OnSettingChanged(key); });
+}
+
+void MainWindow::OnSettingChanged(SettingKey key) {
+    // Unchecking "Show recent addresses in Starting URL field" forgets the saved addresses.
+    if (key == SettingKey::ShowRecentAddresses && !settings_.Flag(key))
+        ForgetRecentAddresses(services_.folders.dataFolder);
 }
 
 void MainWindow::OnPageShown(int index) {
@@ -137,7 +137,6 @@ void MainWindow::SelectEngine() {
     keywords_->CentreLogo();
     selectedProfile_ = SelectedProfile(profiles_, name.toStdString());
     profilesPage_->selectedProfile->setPlainText(JoinLines(selectedProfile_, u"\r\n"));
-    MarkOptionsChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -151,8 +150,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // A folder scan still running stops at its next step.
-    folderScanCancelled_ = folderScanning_;
+    // A folder scan still running ends here; the location field shows its own text again.
+    folderScan_->Cancel();
     CloseSession(services_.folders, *this, services_.credentials);
     event->accept();
 }

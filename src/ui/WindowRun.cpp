@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "analysis/lists/SortedStringList.h"
 #include "engine/SettingsOptions.h"
 #include "ui/BusyIndicator.h"
 #include "ui/ImageList.h"
@@ -37,7 +36,7 @@ const QString kContinue = QStringLiteral("Continue");
 void MainWindow::StartSearch() {
     startingSearch_ = true;
     try {
-        engine_->StartSearch();
+        engine_->StartSearch(CurrentSearchOptions());
     } catch (...) {
         startingSearch_ = false;
         throw;
@@ -49,7 +48,7 @@ void MainWindow::PauseOrContinue() {
     if (stop_->text() == kStopPause)
         engine_->PauseSearch();
     else
-        engine_->ContinueSearch();
+        engine_->ContinueSearch(CurrentSearchOptions());
 }
 
 void MainWindow::SetPageEnabled(WindowPage page, bool enabled) {
@@ -92,33 +91,25 @@ SearchTab MainWindow::ActiveTab() const {
     return static_cast<SearchTab>(index);
 }
 
-SearchOptions MainWindow::ReadOptions() const {
-    SearchOptions options = DefaultSearchOptions();
-    ApplySettings(binder_->Read(), recentAddresses_, options);
-    ApplyFilterLists(CurrentDataFiles().filters, options);
-    options.activeTab = ActiveTab();
-    options.site.startingUrl = site_->startingUrl->currentText().toStdString();
-    options.connection.agent = static_cast<QComboBox*>(binder_->Field(SettingKey::BrowserIdentity))
-                                   ->currentText()
-                                   .toStdString();
-    options.list.addressList =
+SearchOptions MainWindow::CurrentSearchOptions() const {
+    SearchInputs inputs;
+    inputs.activeTab = ActiveTab();
+    inputs.addressList =
         SplitLines(list_->addressList->toPlainText(), FinalLineBreak::EndsTheLastLine);
-    options.files.fileList =
-        SplitLines(files_->fileList->toPlainText(), FinalLineBreak::EndsTheLastLine);
-    options.keywords.selectedProfile = selectedProfile_;
-    return options;
+    inputs.fileList = SplitLines(files_->fileList->toPlainText(), FinalLineBreak::EndsTheLastLine);
+    inputs.selectedProfile = selectedProfile_;
+    inputs.filters = CurrentDataFiles().filters;
+    inputs.recentAddresses = recentAddresses_.Addresses();
+    return SearchOptionsOf(settings_, std::move(inputs));
 }
 
-const SearchOptions& MainWindow::Options() const {
-    if (optionsChanged_) {
-        options_ = ReadOptions();
-        optionsChanged_ = false;
-    }
-    return options_;
-}
-
-void MainWindow::SetStartingUrl(const std::string& text) {
+void MainWindow::ShowStartingUrl(const std::string& text) {
     site_->startingUrl->setEditText(ToQString(text));
+}
+
+void MainWindow::ShowSettingText(SettingKey key, const std::string& text) {
+    settings_.SetText(key, text);
+    binder_->WriteField(key, settings_);
 }
 
 void MainWindow::ShowWarning(const std::string& message) {
@@ -177,16 +168,8 @@ void MainWindow::SetRunState(RunState state) {
     }
 }
 
-void MainWindow::SetRecentAddresses(const std::vector<std::string>& addresses) {
-    // The engine puts the address it has just started at the top of its list; the window's list
-    // also holds the addresses of earlier runs.
-    if (addresses.empty()) return;
-    const std::string& newest = addresses.front();
-    for (const std::string& known : recentAddresses_) {
-        if (CompareFolded(known, newest) == 0) return;
-    }
-    recentAddresses_.insert(recentAddresses_.begin(), newest);
-    ShowRecentAddresses();
+void MainWindow::AddRecentAddress(const std::string& address) {
+    if (recentAddresses_.Remember(address)) ShowRecentAddresses();
 }
 
 void MainWindow::ShowRecentAddresses() {
@@ -194,11 +177,12 @@ void MainWindow::ShowRecentAddresses() {
     const QString text = box.currentText();
     const QSignalBlocker quiet(box);
     box.clear();
-    for (const std::string& address : recentAddresses_)
+    for (const std::string& address : recentAddresses_.Addresses())
         box.addItem(ToQString(address));
     box.setCurrentIndex(-1);
     box.setEditText(text);
-    MarkOptionsChanged();
+    // The field changed without a word to the model.
+    binder_->ReadField(SettingKey::StartingUrl, settings_);
 }
 
 void MainWindow::ShowDiagnostic(DiagnosticLabel label, const std::string& text) {
@@ -216,8 +200,7 @@ void MainWindow::ShowDiagnostic(DiagnosticLabel label, const std::string& text) 
             diagnostics_->clientState->setText(ToQString(text));
             break;
         case DiagnosticLabel::KeywordQuery:
-            static_cast<QLineEdit*>(binder_->Field(SettingKey::KeywordQueryText))
-                ->setText(ToQString(text));
+            ShowSettingText(SettingKey::KeywordQueryText, text);
             break;
         case DiagnosticLabel::ResultPageList:
             profilesPage_->resultPages->setPlainText(ToQString(text));

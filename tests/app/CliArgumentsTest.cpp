@@ -13,21 +13,21 @@ TEST(ParseCliArguments, ReadsFilesCommand) {
     auto* files = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(files);
     EXPECT_EQ(files->tab, SearchTab::Files);
-    EXPECT_EQ(files->options.activeTab, SearchTab::Files);
-    EXPECT_EQ(files->options.files.fileList, (std::vector<std::string>{"a.txt", "b"}));
-    EXPECT_FALSE(files->options.files.skipBinaryFiles);
+    EXPECT_EQ(files->Options().activeTab, SearchTab::Files);
+    EXPECT_EQ(files->Options().files.fileList, (std::vector<std::string>{"a.txt", "b"}));
+    EXPECT_FALSE(files->Options().files.skipBinaryFiles);
     EXPECT_EQ(files->format, OutputFormat::Lines);
     // The folder scan's settings stay as a new installation has them.
-    EXPECT_EQ(files->options.files.fileType, "*.txt");
-    EXPECT_TRUE(files->options.files.skipLargeFiles);
-    EXPECT_EQ(files->options.files.sizeLimitKb, 3000);
-    EXPECT_FALSE(files->options.files.includeSubfolders);
+    EXPECT_EQ(files->Options().files.fileType, "*.txt");
+    EXPECT_TRUE(files->Options().files.skipLargeFiles);
+    EXPECT_EQ(files->Options().files.sizeLimitKb, 3000);
+    EXPECT_FALSE(files->Options().files.includeSubfolders);
 
     command = ParseCliArguments({"files", "--format=csv", "--", "--odd-name"});
     files = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(files);
-    EXPECT_EQ(files->options.files.fileList, (std::vector<std::string>{"--odd-name"}));
-    EXPECT_TRUE(files->options.files.skipBinaryFiles);
+    EXPECT_EQ(files->Options().files.fileList, (std::vector<std::string>{"--odd-name"}));
+    EXPECT_TRUE(files->Options().files.skipBinaryFiles);
     EXPECT_EQ(files->format, OutputFormat::Csv);
 }
 
@@ -36,12 +36,12 @@ TEST(ParseCliArguments, ReadsTheFolderScanOfTheFilesCommand) {
         {"files", "--folder", "/a;/b", "--mask=*.c;*.h", "--subfolders", "--max-kb", "10000000"});
     auto* files = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(files);
-    EXPECT_TRUE(files->options.files.fileList.empty()) << "a folder needs no PATH";
-    EXPECT_EQ(files->options.files.location, "/a;/b");
-    EXPECT_EQ(files->options.files.fileType, "*.c;*.h");
-    EXPECT_TRUE(files->options.files.includeSubfolders);
-    EXPECT_TRUE(files->options.files.skipLargeFiles);
-    EXPECT_EQ(files->options.files.sizeLimitKb, 10000000);
+    EXPECT_TRUE(files->Options().files.fileList.empty()) << "a folder needs no PATH";
+    EXPECT_EQ(files->Options().files.location, "/a;/b");
+    EXPECT_EQ(files->Options().files.fileType, "*.c;*.h");
+    EXPECT_TRUE(files->Options().files.includeSubfolders);
+    EXPECT_TRUE(files->Options().files.skipLargeFiles);
+    EXPECT_EQ(files->Options().files.sizeLimitKb, 10000000);
 }
 
 TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
@@ -134,7 +134,7 @@ TEST(ParseCliArguments, MapsCrawlOptionsToTheWindowSettings) {
                                       "http://start/"});
     auto* crawl = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(crawl);
-    const SearchOptions& o = crawl->options;
+    const SearchOptions& o = crawl->Options();
     EXPECT_EQ(crawl->tab, SearchTab::Site);
     EXPECT_EQ(o.site.startingUrl, "http://start/");
     EXPECT_EQ(o.site.depthItem, 3);
@@ -170,7 +170,7 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
          "rows",        "--output", "found.txt"});
     auto* crawl = std::get_if<CrawlCommand>(&command);
     ASSERT_TRUE(crawl);
-    const SearchOptions& o = crawl->options;
+    const SearchOptions& o = crawl->Options();
     EXPECT_EQ(crawl->tab, SearchTab::Keywords);
     EXPECT_EQ(o.activeTab, SearchTab::Keywords);
     EXPECT_EQ(o.keywords.allWords, "red, green");
@@ -192,8 +192,8 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
 
     auto defaults = std::get<CrawlCommand>(ParseCliArguments({"keywords", "--any", "x"}));
     EXPECT_EQ(defaults.engineName, "") << "the engine choice of the options: Google";
-    EXPECT_EQ(defaults.options.keywords.pagesItem, 0) << "100";
-    EXPECT_EQ(defaults.options.keywords.depthItem, 0);
+    EXPECT_EQ(defaults.Options().keywords.pagesItem, 0) << "100";
+    EXPECT_EQ(defaults.Options().keywords.depthItem, 0);
     EXPECT_EQ(defaults.format, OutputFormat::Csv);
     EXPECT_EQ(defaults.outputFile, "");
 
@@ -205,18 +205,18 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
 
 TEST(ParseCliArguments, CrawlDefaultsFollowTheWindowsDefaults) {
     auto site = std::get<CrawlCommand>(ParseCliArguments({"site", "http://start/"}));
-    EXPECT_EQ(site.options.site.depthItem, 0) << "all pages";
-    EXPECT_EQ(site.options.connection.maxThreads, 10);
-    EXPECT_EQ(site.options.connection.timeoutSeconds, 60);
-    EXPECT_FALSE(site.options.filters.contentFilter.enabled);
-    EXPECT_TRUE(site.options.filters.siteFilterOn);
-    EXPECT_FALSE(site.options.filters.siteFilter.Empty());
-    EXPECT_TRUE(EmailFiltersAccept(site.options.filters.emailFilters, "joe@x.com"));
-    EXPECT_FALSE(EmailFiltersAccept(site.options.filters.emailFilters, "webmaster@x.com"));
+    EXPECT_EQ(site.Options().site.depthItem, 0) << "all pages";
+    EXPECT_EQ(site.Options().connection.maxThreads, 10);
+    EXPECT_EQ(site.Options().connection.timeoutSeconds, 60);
+    EXPECT_FALSE(site.Options().filters.contentFilter.enabled);
+    EXPECT_TRUE(site.Options().filters.siteFilterOn);
+    EXPECT_FALSE(site.Options().filters.siteFilter.Empty());
+    EXPECT_TRUE(EmailFiltersAccept(site.Options().filters.emailFilters, "joe@x.com"));
+    EXPECT_FALSE(EmailFiltersAccept(site.Options().filters.emailFilters, "webmaster@x.com"));
     auto list = std::get<CrawlCommand>(ParseCliArguments({"list", "urls.txt"}));
-    EXPECT_EQ(list.options.activeTab, SearchTab::List);
-    EXPECT_EQ(list.options.list.depthItem, 1) << "depth 0";
-    EXPECT_EQ(site.options.connection.agent, "") << "no identity unless --agent gives one";
+    EXPECT_EQ(list.Options().activeTab, SearchTab::List);
+    EXPECT_EQ(list.Options().list.depthItem, 1) << "depth 0";
+    EXPECT_EQ(site.Options().connection.agent, "") << "no identity unless --agent gives one";
     EXPECT_FALSE(site.savedSettings);
     EXPECT_EQ(list.target, "urls.txt");
 }
@@ -236,18 +236,20 @@ TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
     EXPECT_EQ(command.optionUses[1].value, "7");
 
     // As the saved settings would have them.
-    command.options.connection.maxThreads = 3;
-    command.options.connection.timeoutSeconds = 200;
-    command.options.list.depthItem = 4;
-    command.options.filters.contentFilter = {false, "kept", "", ""};
+    command.settings.SetNumber(SettingKey::MaxThreads, 3);
+    command.settings.SetNumber(SettingKey::TimeoutSeconds, 200);
+    command.settings.SetChoice(SettingKey::ListDepth, 4);
+    command.settings.SetFlag(SettingKey::ContentFilterOn, false);
+    command.settings.SetText(SettingKey::ContentAllWords, "kept");
+    command.settings.SetText(SettingKey::ContentAnyWords, "");
     command.format = OutputFormat::Csv;
     ApplyOptionUses(command);
-    EXPECT_EQ(command.options.connection.maxThreads, 7);
-    EXPECT_EQ(command.options.connection.timeoutSeconds, 200) << "not on the command line";
-    EXPECT_EQ(command.options.list.depthItem, 0);
-    EXPECT_TRUE(command.options.filters.contentFilter.enabled);
-    EXPECT_EQ(command.options.filters.contentFilter.allWords, "kept");
-    EXPECT_EQ(command.options.filters.contentFilter.anyWords, "x");
+    EXPECT_EQ(command.Options().connection.maxThreads, 7);
+    EXPECT_EQ(command.Options().connection.timeoutSeconds, 200) << "not on the command line";
+    EXPECT_EQ(command.Options().list.depthItem, 0);
+    EXPECT_TRUE(command.Options().filters.contentFilter.enabled);
+    EXPECT_EQ(command.Options().filters.contentFilter.allWords, "kept");
+    EXPECT_EQ(command.Options().filters.contentFilter.anyWords, "x");
     EXPECT_EQ(command.format, OutputFormat::Lines);
 }
 

@@ -20,7 +20,7 @@ TEST(CompleteCrawlOptions, ReadsListFiltersAndPasswordsInOrder) {
     std::vector<std::string> notices;
     ASSERT_FALSE(CompleteCrawlOptions(command, input, notices).has_value());
     EXPECT_TRUE(notices.empty());
-    const SearchOptions& o = command.options;
+    const SearchOptions& o = command.Options();
     EXPECT_EQ(o.list.addressList,
               (std::vector<std::string>{"http://one.test/", "", "http://two.test/"}));
     EXPECT_EQ(o.connection.sitePassword, "site secret");
@@ -84,7 +84,7 @@ TEST(CompleteCrawlOptions, ListLineLongerThanAnyFetchableAddressIsSkippedAndQuot
     std::istringstream input;
     std::vector<std::string> notices;
     ASSERT_FALSE(CompleteCrawlOptions(command, input, notices).has_value());
-    EXPECT_EQ(command.options.list.addressList,
+    EXPECT_EQ(command.Options().list.addressList,
               (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "line 2 of '" + list.string() +
@@ -93,7 +93,7 @@ TEST(CompleteCrawlOptions, ListLineLongerThanAnyFetchableAddressIsSkippedAndQuot
 }
 
 std::string SelectedUrl(const CrawlCommand& command) {
-    return ProfileValue(command.options.keywords.selectedProfile, "url");
+    return ProfileValue(command.Options().keywords.selectedProfile, "url");
 }
 
 TEST(SelectEngineProfile, TakesTheChosenSectionOfTheTextInUse) {
@@ -109,13 +109,13 @@ TEST(SelectEngineProfile, TakesTheChosenSectionOfTheTextInUse) {
     command = keywords({"--all", "x", "--engine", "yahoo"});
     ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
     EXPECT_NE(SelectedUrl(command).find("&b=%page%"), std::string::npos);
-    EXPECT_EQ(command.options.keywords.engineItem, 5) << "the drop-down's Yahoo";
+    EXPECT_EQ(command.Options().keywords.engineItem, 5) << "the drop-down's Yahoo";
     command = keywords({"--all", "x", "--engine", "Bing"});
     ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
     EXPECT_NE(SelectedUrl(command).find("&FORM=PERE2"), std::string::npos);
     // The engine choice of the saved settings, when --engine is not given.
     command = keywords({"--all", "x"});
-    command.options.keywords.engineItem = 0;
+    command.settings.SetChoice(SettingKey::EngineChoice, 0);
     ASSERT_FALSE(SelectEngineProfile(command, programFolder.Path()).has_value());
     EXPECT_NE(SelectedUrl(command).find("&stq=%page%"), std::string::npos) << "AltaVista";
 
@@ -147,7 +147,7 @@ TEST(SelectEngineProfile, TakesTheChosenSectionOfTheTextInUse) {
     // Other searches read no profile text.
     command = std::get<CrawlCommand>(ParseCliArguments({"site", "http://a/"}));
     ASSERT_FALSE(SelectEngineProfile(command, "/nonexistent").has_value());
-    EXPECT_TRUE(command.options.keywords.selectedProfile.empty());
+    EXPECT_TRUE(command.Options().keywords.selectedProfile.empty());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(UseSavedSettings, SavedValuesReplaceTheDefaultsAndTheCommandLineWins) {
     auto command = std::get<CrawlCommand>(ParseCliArguments(
         {"site", "--saved-settings", "--threads", "7", "--content-any", "pipes", "http://x/"}));
     UseSavedSettings(ReadSavedSettings(folder.Path()), command);
-    const SearchOptions& o = command.options;
+    const SearchOptions& o = command.Options();
     EXPECT_EQ(o.connection.maxThreads, 7) << "the command line wins";
     EXPECT_EQ(o.connection.timeoutSeconds, 200);
     EXPECT_EQ(o.site.depthItem, 1);

@@ -48,7 +48,7 @@ class AutoSaveScheduleTest : public ::testing::Test, protected testing::EngineRi
 };
 
 TEST_F(AutoSaveScheduleTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBeforeIt) {
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(engine.AutoSaveTick(), autoSaveClock.now) << "Start sets the reference";
     autoSaveClock.now += 4 * kMinute;
     Serve("http://site.org/", "<a href='b.html'>b</a> ann@site.org");
@@ -66,7 +66,7 @@ TEST_F(AutoSaveScheduleTest, APageScannedAnIntervalAfterStartSavesTheRowsFoundBe
 
 TEST_F(AutoSaveScheduleTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
     view.options.connection.autoSave = false;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     autoSaveClock.now += 60 * kMinute;
     Serve("http://site.org/", "ann@site.org");
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
@@ -77,7 +77,7 @@ TEST_F(AutoSaveScheduleTest, NothingIsSavedWhenTheOptionIsOffOrNoTargetIsSet) {
     ResultList otherResults;
     FakeNetwork otherNetwork;
     SearchEngine withoutTarget{otherView, otherResults, otherNetwork, timers, clock};
-    withoutTarget.StartSearch();
+    withoutTarget.StartSearch(view.options);
     autoSaveClock.now += 60 * kMinute;
     otherNetwork.Client(otherNetwork.BusySlots().front()).Serve(200, "text/html", "x@site.org");
     EXPECT_EQ(otherResults.RowCount(), 1u);
@@ -89,7 +89,7 @@ TEST_F(AutoSaveScheduleTest, AFailedSaveIsShownOnceAndTriedAgainAtTheNextScan) {
     const std::filesystem::path blocked = folder.Path() / "autosave";
     testing::WriteTestFile(blocked, "not a folder");
     engine.SetAutoSaveTarget({blocked, &autoSaveClock});
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     const std::uint32_t reference = engine.AutoSaveTick();
     autoSaveClock.now += 10 * kMinute;
     Serve("http://site.org/", "<a href='b.html'>b</a><a href='c.html'>c</a> ann@site.org");
@@ -118,7 +118,7 @@ TEST_F(AutoSaveScheduleTest, EachFileOfAFileSearchIsCheckedBeforeItIsScanned) {
         // Once the first file is in hand, the interval passes before the second is opened.
         if (panel == StatusPanel::Pages && ++filesShown == 1) autoSaveClock.now += 5 * kMinute;
     };
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     for (int step = 0; step < 100 && timers.timers.back()->Active(); ++step)
         timers.timers.back()->Fire();
     ASSERT_EQ(view.finished.size(), 1u);

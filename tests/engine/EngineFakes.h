@@ -17,6 +17,7 @@
 #include "engine/SearchEngine.h"
 #include "engine/SearchView.h"
 #include "results/ResultList.h"
+#include "session/RecentAddresses.h"
 
 namespace tolvane::testing {
 
@@ -163,11 +164,11 @@ class FakeTimers : public TimerFactory {
     std::vector<FakeTimer*> timers;
 };
 
-// A window whose fields the test sets and whose messages it reads.
+// A window whose fields the test sets and whose messages it reads. The engine takes the fields
+// as options at Start and Continue.
 class FakeView : public SearchView {
   public:
-    const SearchOptions& Options() const override { return options; }
-    void SetStartingUrl(const std::string& text) override { options.site.startingUrl = text; }
+    void ShowStartingUrl(const std::string& text) override { options.site.startingUrl = text; }
     void ShowWarning(const std::string& message) override { warnings.push_back(message); }
     ClearAnswer AskClearResults() override {
         ++clearQuestions;
@@ -179,8 +180,9 @@ class FakeView : public SearchView {
         status[panel] = text;
     }
     void SetRunState(RunState state) override { runStates.push_back(state); }
-    void SetRecentAddresses(const std::vector<std::string>& addresses) override {
-        recent = addresses;
+    void AddRecentAddress(const std::string& address) override {
+        recentAddresses.Remember(address);
+        recent = recentAddresses.Addresses();
     }
     void ShowDiagnostic(DiagnosticLabel label, const std::string& text) override {
         diagnostics[label] = text;
@@ -201,6 +203,7 @@ class FakeView : public SearchView {
     std::vector<SearchOutcome> outcomes;
     std::vector<std::string> filesRead;
     std::vector<RunState> runStates;
+    RecentAddresses recentAddresses;
     std::vector<std::string> recent;
     std::map<DiagnosticLabel, std::string> diagnostics;
     ClearAnswer clearAnswer = ClearAnswer::Yes;
@@ -210,7 +213,10 @@ class FakeView : public SearchView {
 // One engine on fakes, as the engine tests use it: a view with the built-in e-mail filters, the
 // network, the timers, the clock and the results.
 struct EngineRig {
-    EngineRig() { view.options.filters.emailFilters = DefaultEmailFilters(); }
+    explicit EngineRig(EngineLimits limits = {})
+        : engine{view, results, network, timers, clock, limits} {
+        view.options.filters.emailFilters = DefaultEmailFilters();
+    }
 
     // The client that fetches the address; the test fails when none does.
     FakeClient& Fetching(const std::string& url) {
@@ -233,7 +239,7 @@ struct EngineRig {
     FakeNetwork network;
     FakeTimers timers;
     FakeClock clock;
-    SearchEngine engine{view, results, network, timers, clock};
+    SearchEngine engine;
 };
 
 }  // namespace tolvane::testing

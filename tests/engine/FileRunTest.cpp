@@ -59,7 +59,7 @@ TEST_F(FileRunTest, LinesNamingNoFileArePassedOverAndTheStatusShowsTheLineNumber
     view.options.files.fileList = {first, (folder.Path() / "missing.txt").string(), third,
                                    folder.Path().string(), ""};
 
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(engine.Mode(), SearchMode::FileSearch);
     EXPECT_TRUE(view.finished.empty()) << "Start returns before the files are read";
     EXPECT_EQ(results.RowCount(), 0u);
@@ -86,7 +86,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
     onPages = [this](const std::string& text) {
         if (text == "Files: 2") engine.PauseSearch();
     };
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunSteps();
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"one@site.org", "two@site.org"}))
         << "the file in hand when Stop came is read to its end, the next one not at all";
@@ -98,7 +98,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
 
     onPages = nullptr;
     pagesTexts.clear();
-    engine.ContinueSearch();
+    engine.ContinueSearch(view.options);
     RunSteps();
     EXPECT_EQ(pagesTexts, (std::vector<std::string>{"Files: 1", "Files: 2", "Files: 3"}));
     EXPECT_EQ(RowEmails(),
@@ -112,7 +112,7 @@ TEST_F(FileRunTest, StopEndsAfterTheFileInHandAndContinueStartsOverWithoutANotic
 
     // A new Start counts from 0 again and ends with the notice.
     view.options.filters.onNewSearch = OnNewSearch::ClearResults;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunSteps();
     EXPECT_EQ(view.finished.size(), 1u);
     EXPECT_EQ(RowEmails().size(), 3u);
@@ -155,7 +155,7 @@ TEST_F(FileRunTest, BinaryOptionCutsAtTheFirstZeroByteOrScansTheWholeFile) {
         view.options.files.fileList = {File("f.bin", row.bytes)};
         view.options.files.skipBinaryFiles = row.skipBinary;
         results.ClearResults();
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         RunSteps();
         EXPECT_EQ(RowEmails(), row.emails);
     }
@@ -169,7 +169,7 @@ TEST_F(FileRunTest, LargeFileIsReadInStepsAndAnAddressAcrossAChunkBoundaryIsFoun
     view.options.files.fileList = {File("big.txt", text)};
     // Every step finds its time spent after one piece of work.
     clock.advancePerReading = FileRun::kStepBudgetMs;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     const int steps = RunSteps();
     EXPECT_GE(steps, 4) << "open, three chunks, end: the event loop had its turns between them";
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"straddle@mail.site.org", "end@site.org"}));
@@ -183,14 +183,14 @@ TEST_F(FileRunTest, ContinueWhileTheStoppedRunStillReadsStartsOverAndCountsThatR
     text += "cut@mail.example.com tail";
     view.options.files.fileList = {File("big.txt", text)};
     clock.advancePerReading = FileRun::kStepBudgetMs;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunTimer().Fire();  // opens the file
     RunTimer().Fire();  // reads the first chunk
     engine.PauseSearch();
     EXPECT_TRUE(RunTimer().Active()) << "the file in hand is still being read";
     EXPECT_EQ(view.runStates.back(), RunState::Paused);
 
-    engine.ContinueSearch();
+    engine.ContinueSearch(view.options);
     RunSteps();
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"cut@mail.example.com"}))
         << "the unfinished end of the abandoned read is not reported as an address";
@@ -207,7 +207,7 @@ TEST_F(FileRunTest, StopSearchEndsTheRunInTheMiddleOfAFileAndTellsItStopped) {
     std::string text = "early@site.org" + std::string(2 * kChunk, ' ') + "late@site.org";
     view.options.files.fileList = {small, File("big.txt", text), File("after.txt", "a@site.org")};
     clock.advancePerReading = FileRun::kStepBudgetMs;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     for (int step = 0; step < 100 && view.filesRead.empty(); ++step)
         RunTimer().Fire();
     ASSERT_EQ(view.filesRead, (std::vector<std::string>{small})) << "told once read to its end";
@@ -223,7 +223,7 @@ TEST_F(FileRunTest, StopSearchEndsTheRunInTheMiddleOfAFileAndTellsItStopped) {
     EXPECT_EQ(view.runStates.back(), RunState::Idle);
     EXPECT_TRUE(view.finished.empty());
 
-    engine.ContinueSearch();
+    engine.ContinueSearch(view.options);
     EXPECT_FALSE(RunTimer().Active()) << "an ended search is not continued";
     engine.StopSearch();
     EXPECT_EQ(view.outcomes.size(), 1u);
@@ -234,12 +234,12 @@ TEST_F(FileRunTest, AStartAfterAStoppedRunEndsThatSearchAsStopped) {
     onPages = [this](const std::string& text) {
         if (text == "Files: 1") engine.PauseSearch();
     };
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunSteps();
     EXPECT_TRUE(view.outcomes.empty());
     onPages = nullptr;
     view.options.filters.onNewSearch = OnNewSearch::AppendResults;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ASSERT_EQ(view.outcomes.size(), 1u);
     EXPECT_EQ(view.outcomes[0].kind, SearchOutcome::Kind::Stopped);
     EXPECT_EQ(view.outcomes[0].counts, (SearchCounts{0, 1, 1, 0, 2}));
@@ -255,7 +255,7 @@ TEST_F(FileRunTest, AFailureWhileAFileIsReadDropsThatFileAndTheRunGoesOn) {
     onPages = [](const std::string& text) {
         if (text == "Files: 1") throw std::runtime_error("disk gone");
     };
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunSteps();
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"kept@site.org"}));
     ASSERT_EQ(view.notices.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(FileRunTest, AddressesFoundByACrawlAreNotReportedAgainByAFileRun) {
     results.FoundEmails().Add("known@site.org");
     view.options.filters.onNewSearch = OnNewSearch::AppendResults;
     view.options.files.fileList = {File("a.txt", "KNOWN@site.org new@site.org")};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     RunSteps();
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"known@site.org", "new@site.org"}));
 }

@@ -37,7 +37,7 @@ class SearchEngineTest : public ::testing::Test, protected testing::EngineRig {
 
 TEST_F(SearchEngineTest, CrawlsASiteOnePageAfterAnotherAndFinishesOnce) {
     view.options.connection.maxThreads = 1;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ASSERT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/"}));
     EXPECT_EQ(view.runStates.back(), RunState::Running);
 
@@ -71,7 +71,7 @@ TEST_F(SearchEngineTest, QueueIsTakenInTextOrderOfItsEntries) {
     view.options.connection.maxThreads = 1;
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"http://h.org/"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     LinkQueue& queue = peer.Pool().Queue();
     queue.Add(2, "http://h.org/two");
     queue.Add(10, "http://h.org/ten");
@@ -92,7 +92,7 @@ TEST_F(SearchEngineTest, MaxThreadsLimitsTransfersAndEachCompletionStartsOneMore
     view.options.list.depthItem = 1;  // depth 0: follow nothing
     for (int i = 0; i < 10; ++i)
         view.options.list.addressList.push_back("http://h.org/" + std::to_string(i));
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(network.BusySlots(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(engine.Progress().queued, 7u);
     network.Client(2).Serve(200, "text/html", "<a href='x'>x</a>");
@@ -126,7 +126,7 @@ TEST(SearchEngineLimits, ThreadsAndTimeOutOutsideTheirRangesAreClamped) {
         FakeTimers timers;
         FakeClock clock;
         SearchEngine engine{view, results, network, timers, clock};
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         EXPECT_EQ(network.BusySlots().size(), row.busy);
         clock.now += row.timeoutMs;
         timers.timers[0]->Fire();
@@ -142,7 +142,7 @@ TEST_F(SearchEngineTest, ProxyWithoutAPortUsesThePortFieldsDefault) {
     view.options.connection.proxyHost = "proxy.test";
     for (const char* port : {"", "3128"}) {
         view.options.connection.proxyPort = port;
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         EXPECT_EQ(network.Client(1).Options().proxy.host, "proxy.test");
         EXPECT_EQ(network.Client(1).Options().proxy.port, *port ? port : "80");
         engine.PauseSearch();
@@ -166,7 +166,7 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
     for (const Row& row : rows) {
         results.ClearResults();
         view.options.filters.onNewSearch = OnNewSearch::ClearResults;
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         auto& client = network.Client(1);
         client.Serve(row.status, row.contentType, "x@site.org");
         EXPECT_EQ(client.Aborted(), !row.processed) << row.status << " " << row.contentType;
@@ -178,7 +178,7 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
 
 TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
     view.options.connection.timeoutSeconds = 5;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     // The stall check, and the file run's step timer, which a crawl leaves off.
     ASSERT_EQ(timers.timers.size(), 2u);
     EXPECT_TRUE(timers.timers[0]->Active());
@@ -199,7 +199,7 @@ TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcess
 TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"http://h.org/1", "http://h.org/2", "http://h.org/3"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     timers.timers[0]->Fire();
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::ThreadActivity], "aktivno3tredova");
     network.Client(1).Serve(200, "text/plain", "a@h.org b@h.org");
@@ -209,7 +209,7 @@ TEST_F(SearchEngineTest, DiagnosticLabelsShowActivityThreadsAndRows) {
 
 TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
     view.options.connection.maxThreads = 1;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     bool failed = false;
     view.onStatus = [&failed](StatusPanel panel, const std::string&) {
         // Once, like a window that cannot show the count this time.
@@ -232,7 +232,7 @@ TEST_F(SearchEngineTest, FailedCompletionIsShownAndTheNextPageIsFetchedAtOnce) {
 TEST_F(SearchEngineTest, StallCheckAgeIsTakenModuloTheTickWrap) {
     view.options.connection.timeoutSeconds = 5;
     clock.now = 0xFFFFFF00u;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     clock.now = 0x1000u;  // wrapped: 4,352 ms later
     timers.timers[0]->Fire();
     EXPECT_FALSE(Fetching("http://site.org/").Aborted());
@@ -246,7 +246,7 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
     view.options.activeTab = SearchTab::List;
     view.options.list.depthItem = 0;  // all pages
     view.options.list.addressList = {"http://h.org/start.html"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Serve(200, "text/html",
                             "<a href=a>a</a><a href=b>b</a><a href=c>c</a><a href=d>d</a>");
     EXPECT_EQ(network.BusySlots().size(), 4u);
@@ -262,7 +262,7 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
         << "completions while paused start nothing";
     EXPECT_TRUE(view.finished.empty());
 
-    engine.ContinueSearch();
+    engine.ContinueSearch(view.options);
     EXPECT_FALSE(engine.Paused());
     EXPECT_TRUE(timers.timers[0]->Active());
     // The four put back, plus the last dispatched entry (d), which is already among them.
@@ -272,7 +272,7 @@ TEST_F(SearchEngineTest, PauseWithFourInFlightPutsThemBackAndContinueResumes) {
 
 TEST_F(SearchEngineTest, PageCompletedWhilePausedQueuesLinksAndReportsButStartsNothing) {
     view.options.connection.maxThreads = 2;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     auto& first = network.Client(1);
     first.Receive("<a href='later.html'>l</a> paused@site.org");
     engine.PauseSearch();
@@ -300,7 +300,7 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
     for (const Row& row : rows) {
         view.warnings.clear();
         view.options.site.startingUrl = row.typed;
-        EXPECT_EQ(peer.ValidateStart(), row.valid) << row.typed;
+        EXPECT_EQ(peer.ValidateStart(view.options), row.valid) << row.typed;
         EXPECT_EQ(view.options.site.startingUrl, row.shown);
         EXPECT_EQ(view.warnings.size(), row.valid ? 0u : 1u);
     }
@@ -310,49 +310,65 @@ TEST_F(SearchEngineTest, ValidateStartNormalisesAndRefusesAddresses) {
 TEST_F(SearchEngineTest, ValidateStartChecksTheOtherTabs) {
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"HTTP://upper.org/", "no address"};
-    EXPECT_FALSE(peer.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart(view.options));
     EXPECT_EQ(view.warnings.back(),
               "List of Addresses to search is empty,or does not contain any valid URL address!");
     view.options.list.addressList.push_back("http://ok.org/");
-    EXPECT_TRUE(peer.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart(view.options));
     view.options.list.addressList = {"no address", "https://secure.org/"};
-    EXPECT_TRUE(peer.ValidateStart()) << "a secure address counts";
+    EXPECT_TRUE(peer.ValidateStart(view.options)) << "a secure address counts";
 
     view.options.activeTab = SearchTab::Keywords;
-    EXPECT_FALSE(peer.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart(view.options));
     EXPECT_EQ(view.warnings.back(), "Please enter some keywords!");
     view.options.keywords.anyWords = " ";  // only blanks is not empty
-    EXPECT_TRUE(peer.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart(view.options));
 
     view.options.activeTab = SearchTab::Files;
-    EXPECT_FALSE(peer.ValidateStart());
+    EXPECT_FALSE(peer.ValidateStart(view.options));
     EXPECT_EQ(view.warnings.back(), "List of files to search is empty!");
 
     view.options.activeTab = SearchTab::Options;
-    EXPECT_TRUE(peer.ValidateStart());
+    EXPECT_TRUE(peer.ValidateStart(view.options));
 }
 
-TEST_F(SearchEngineTest, CancelOnClearQuestionStartsNothing) {
-    results.AddResultRow({"old@site.org", "", "", ""});
-    results.FoundEmails().Add("old@site.org");
-    view.clearAnswer = ClearAnswer::Cancel;
-    engine.StartSearch();
-    EXPECT_EQ(view.clearQuestions, 1);
-    EXPECT_TRUE(network.requestLog.empty());
-    EXPECT_EQ(results.RowCount(), 1u);
-    EXPECT_TRUE(view.runStates.empty());
-
-    view.clearAnswer = ClearAnswer::No;
-    engine.StartSearch();
-    EXPECT_EQ(results.RowCount(), 1u);
-    EXPECT_TRUE(results.FoundEmails().Contains("old@site.org"));
-    EXPECT_EQ(network.requestLog.size(), 1u);
-}
-
-TEST_F(SearchEngineTest, NoQuestionWithoutRows) {
-    view.options.filters.onNewSearch = OnNewSearch::Ask;
-    engine.StartSearch();
-    EXPECT_EQ(view.clearQuestions, 0);
+// "On new search": what a Start does with the rows of the search before it.
+TEST(OnNewSearch, DecidesWhatBecomesOfTheOldRowsAndWhetherTheSearchStarts) {
+    struct Row {
+        const char* name;
+        OnNewSearch setting;
+        bool oldRows;
+        ClearAnswer answer;
+        int questions;
+        std::size_t rowsAfter;
+        bool started;
+    };
+    const Row rows[] = {
+        {"clear", OnNewSearch::ClearResults, true, ClearAnswer::Cancel, 0, 0, true},
+        {"append", OnNewSearch::AppendResults, true, ClearAnswer::Cancel, 0, 1, true},
+        {"ask, yes", OnNewSearch::Ask, true, ClearAnswer::Yes, 1, 0, true},
+        {"ask, no", OnNewSearch::Ask, true, ClearAnswer::No, 1, 1, true},
+        {"ask, cancel", OnNewSearch::Ask, true, ClearAnswer::Cancel, 1, 1, false},
+        {"ask without rows", OnNewSearch::Ask, false, ClearAnswer::Cancel, 0, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::EngineRig rig;
+        rig.view.options.site.startingUrl = "http://site.org/";
+        rig.view.options.filters.onNewSearch = row.setting;
+        rig.view.clearAnswer = row.answer;
+        if (row.oldRows) {
+            rig.results.AddResultRow({"old@site.org", "", "", ""});
+            rig.results.FoundEmails().Add("old@site.org");
+        }
+        const StartResult result = rig.engine.StartSearch(rig.view.options);
+        EXPECT_EQ(result.Started(), row.started);
+        EXPECT_EQ(rig.view.clearQuestions, row.questions);
+        EXPECT_EQ(rig.results.RowCount(), row.rowsAfter);
+        EXPECT_EQ(rig.results.FoundEmails().Contains("old@site.org"), row.rowsAfter == 1);
+        EXPECT_EQ(rig.network.requestLog.size(), row.started ? 1u : 0u);
+        EXPECT_EQ(rig.view.runStates.empty(), !row.started);
+    }
 }
 
 TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
@@ -375,7 +391,7 @@ TEST_F(SearchEngineTest, CrawlLimitsFollowTheTabsDepthChoices) {
         view.options.activeTab = row.tab;
         view.options.site.depthItem = view.options.keywords.depthItem =
             view.options.list.depthItem = row.item;
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         EXPECT_EQ(engine.Limits().depthLimit, row.depthLimit)
             << static_cast<int>(row.tab) << row.item;
         EXPECT_EQ(engine.Limits().unlimited, row.unlimited)
@@ -399,7 +415,7 @@ TEST_F(KeywordSearchTest, StartSeedsTheResultPagesAtDepthZeroAndFollowsTheirLink
     view.options.connection.maxThreads = 1;
     view.options.keywords.pagesItem = 0;  // 100 results: two pages of 50
     view.options.keywords.depthItem = 0;  // "Only first page (depth 0)"
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(engine.Mode(), SearchMode::KeywordSearch);
     EXPECT_EQ(view.runStates, (std::vector<RunState>{RunState::Running}));
     EXPECT_EQ(view.diagnostics[DiagnosticLabel::KeywordQuery], "red+green+-fish");
@@ -441,7 +457,7 @@ TEST_F(KeywordSearchTest, ProfileWithoutItsPagingNumbersAbandonsStartSilently) {
     for (const Row& row : rows) {
         view.options.keywords.selectedProfile = row.profile;
         view.diagnostics.clear();
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         EXPECT_TRUE(network.requestLog.empty()) << row.name;
         EXPECT_EQ(engine.Progress().queued, 0u) << row.name;
         EXPECT_TRUE(view.runStates.empty()) << row.name << ": Start stays enabled";
@@ -456,18 +472,18 @@ TEST_F(KeywordSearchTest, NoResultPageEndsTheSearchAtOnce) {
     view.options.keywords.selectedProfile = {"url=http://find.org/?p=%page%", "startpage=0",
                                              "increment=1",
                                              "linksonpage=250"};  // 100 / 250 rounds to 0 pages
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_TRUE(network.requestLog.empty());
     EXPECT_EQ(view.finished, (std::vector<std::string>{SearchEngine::kFinishedMessage}));
 }
 
 TEST_F(SearchEngineTest, StartingAddressWithFragmentIsFetchedWithoutItAndRememberedOnce) {
     view.options.site.startingUrl = "http://site.org/page.html#part";
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(network.requestLog, (std::vector<std::string>{"http://site.org/page.html"}));
     view.options.site.startingUrl = "HTTP://SITE.ORG/page.html#part";
     view.options.site.startingUrl = "http://SITE.org/page.html#PART";
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(view.recent, (std::vector<std::string>{"http://site.org/page.html#part"}));
 }
 
@@ -476,7 +492,7 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndTheAddressFetchedAsWri
     view.options.connection.siteUsername = "user";
     view.options.list.addressList = {"http://Start.test/a%41 b", "https://second.test/",
                                      "http://third.test:8080/"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     const HttpClientOptions& options = network.Client(1).Options();
     EXPECT_EQ(options.username, "user");
     struct Row {
@@ -500,12 +516,12 @@ TEST_F(SearchEngineTest, CredentialsOnlyForStartOriginsAndTheAddressFetchedAsWri
 }
 
 TEST_F(SearchEngineTest, CapturedCookieReachesEveryClientAtStartButNotAtContinue) {
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(network.Client(1).Options().cookie, "") << "nothing captured yet";
     EXPECT_EQ(network.Client(1).Options().cookieHost, "");
 
     engine.SetCapturedCookie({"session=one", "site.org"});
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     for (int slot : {1, 30}) {
         EXPECT_EQ(network.Client(slot).Options().cookie, "session=one") << slot;
         EXPECT_EQ(network.Client(slot).Options().cookieHost, "site.org") << slot;
@@ -514,11 +530,11 @@ TEST_F(SearchEngineTest, CapturedCookieReachesEveryClientAtStartButNotAtContinue
     engine.PauseSearch();
     network.DeliverAborted();
     engine.SetCapturedCookie({"", "other.org"});
-    engine.ContinueSearch();
+    engine.ContinueSearch(view.options);
     EXPECT_EQ(network.Client(1).Options().cookie, "session=one");
     EXPECT_EQ(network.Client(1).Options().cookieHost, "site.org");
 
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     EXPECT_EQ(network.Client(1).Options().cookie, "");
     EXPECT_EQ(network.Client(1).Options().cookieHost, "other.org");
 }
@@ -540,7 +556,7 @@ TEST_F(SearchEngineTest, AddressIsFetchedAsWrittenWithOnlyForbiddenBytesEscaped)
     view.options.connection.maxThreads = 1;
     for (const Row& row : rows) {
         view.options.list.addressList = {row.entry};
-        engine.StartSearch();
+        engine.StartSearch(view.options);
         EXPECT_EQ(network.requestLog.back(), row.fetched) << row.entry;
         network.Client(1).Serve(404, "text/html", "");
         network.DeliverAborted();
@@ -550,7 +566,7 @@ TEST_F(SearchEngineTest, AddressIsFetchedAsWrittenWithOnlyForbiddenBytesEscaped)
 TEST_F(SearchEngineTest, RowLocationIsTheAddressFetched) {
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"http://site.org/a b.html?q=x%26y"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Serve(200, "text/html", "mail anna@site.org");
     ASSERT_EQ(results.Rows().size(), 1u);
     EXPECT_EQ(results.Rows()[0].pageLocation, "http://site.org/a%20b.html?q=x%26y");
@@ -559,7 +575,7 @@ TEST_F(SearchEngineTest, RowLocationIsTheAddressFetched) {
 TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason) {
     view.options.activeTab = SearchTab::List;
     view.options.list.addressList = {"http://site.org/a b%0A"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "refused: no such thing"});
     ASSERT_EQ(view.notices.size(), 1u);
     EXPECT_EQ(view.notices[0], "Cannot fetch http://site.org/a%20b%0A: refused: no such thing");
@@ -569,7 +585,7 @@ TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason)
     view.options.connection.maxThreads = 1;
     view.options.list.depthItem = 0;
     view.options.list.addressList = {"http://site.org/"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Serve(200, "text/html", "<a href=dead.html>x</a><a href=/>home</a>");
     ASSERT_EQ(network.requestLog.back(), "http://site.org/dead.html");
     network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "Couldn't connect"});
@@ -581,12 +597,12 @@ TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     view.options.list.depthItem = 0;
     view.options.site.urlMustContain = "keep";
     view.options.list.addressList = {"http://h.org/"};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
     EXPECT_EQ(network.BusySlots().size(), 2u);
 
     view.options.list.usesUrlFilter = true;
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     network.Client(1).Serve(200, "text/html", "<a href=keep.html>k</a><a href=drop.html>d</a>");
     EXPECT_EQ(network.requestLog.back(), "http://h.org/keep.html");
     EXPECT_FALSE(engine.VisitedLinks().Contains("http://h.org/drop.html"));
@@ -595,14 +611,14 @@ TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
 TEST_F(SearchEngineTest, TextScanStopsAtAZeroByteButLinksAreReadFromTheWholeBody) {
     std::string body =
         std::string("before@site.org \0", 18) + "after@site.org <a href=z.html>z</a>";
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ServePage("http://site.org/", body);
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"before@site.org"}));
     EXPECT_EQ(network.requestLog.back(), "http://site.org/z.html");
 }
 
 TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     Fetching("http://site.org/")
         .Serve(200, "text/html; charset=iso-8859-1",
                "<title>Caf\xE9</title><a href='mailto:chef@site.org'>Cr\xE8me</a> x@site.org");
@@ -614,7 +630,7 @@ TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
 
 TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
     view.options.filters.contentFilter = {true, "plumbing", "", ""};
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ServePage("http://site.org/",
               "<a href='mailto:a@site.org'>a</a> b@site.org <a href=n.html>n</a>");
     EXPECT_TRUE(results.Rows().empty());
@@ -625,7 +641,7 @@ TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
 TEST_F(SearchEngineTest, AnAddressFoundAtTwoDepthsIsFetchedOnceAtTheSmallerDepth) {
     view.options.connection.maxThreads = 1;
     view.options.site.depthItem = 4;  // depth 3 at most
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
     // As if c.html had been found deep in the site before its turn came.
     peer.Pool().Queue().Add(5, "http://site.org/c.html");
@@ -651,7 +667,7 @@ TEST_F(SearchEngineTest, APageWhoseProcessingFailsIsDroppedAndTheSearchGoesOn) {
             throw std::bad_alloc();
         }
     };
-    engine.StartSearch();
+    engine.StartSearch(view.options);
     ServePage("http://site.org/", "<a href='a.html'>a</a><a href='b.html'>b</a>");
     ServePage("http://site.org/a.html", "lost@site.org");
     ServePage("http://site.org/b.html", "kept@site.org");
@@ -671,7 +687,7 @@ class SpiderTrapTest : public SearchEngineTest {
 
 TEST_F(SpiderTrapTest, ListsStopGrowingAtTheirBudgetAndTheSearchEndsNormally) {
     view.options.connection.maxThreads = 2;
-    trapped.StartSearch();
+    trapped.StartSearch(view.options);
     int served = 0;
     for (; served < 5000 && !network.BusySlots().empty(); ++served) {
         testing::FakeClient& client = network.Client(network.BusySlots().front());

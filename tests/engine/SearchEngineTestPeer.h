@@ -9,7 +9,11 @@ class SearchEngineTestPeer {
   public:
     explicit SearchEngineTestPeer(SearchEngine& engine) : engine_(engine) {}
 
-    bool ValidateStart() { return engine_.ValidateStart().Started(); }
+    // The checks of a Start with these options.
+    bool ValidateStart(const SearchOptions& options) {
+        engine_.options_ = options;
+        return engine_.ValidateStart().Started();
+    }
     void SeedSite(SeedStep step) { engine_.SeedSite(step); }
     SlotPool& Pool() { return engine_.pool_; }
 

@@ -45,11 +45,10 @@ std::vector<std::string> Kinds(const std::vector<SearchOutcome>& outcomes) {
     return kinds;
 }
 
-// An engine with its fakes, one per case.
-struct Rig {
-    explicit Rig(EngineLimits limits = {}) : engine{view, results, network, timers, clock, limits} {
+// An engine with its fakes, one per case, crawling one page at a time.
+struct Rig : testing::EngineRig {
+    explicit Rig(EngineLimits limits = {}) : EngineRig(limits) {
         view.options.site.startingUrl = "http://site.org/";
-        view.options.filters.emailFilters = DefaultEmailFilters();
         view.options.connection.maxThreads = 1;
     }
 
@@ -59,13 +58,6 @@ struct Rig {
         EXPECT_EQ(client.Url(), url);
         client.Serve(status, "text/html", body);
     }
-
-    FakeView view;
-    ResultList results;
-    FakeNetwork network;
-    FakeTimers timers;
-    FakeClock clock;
-    SearchEngine engine;
 };
 
 TEST(StartResult, SaysWhichCheckRefusedTheStartWithTheWarningItShowed) {
@@ -106,7 +98,7 @@ TEST(StartResult, SaysWhichCheckRefusedTheStartWithTheWarningItShowed) {
         SCOPED_TRACE(row.name);
         Rig rig;
         row.arrange(rig.view, rig.results);
-        const StartResult result = rig.engine.StartSearch();
+        const StartResult result = rig.engine.StartSearch(rig.view.options);
         EXPECT_EQ(result.refusal, row.refusal);
         EXPECT_EQ(result.Started(), !row.refusal.has_value());
         EXPECT_EQ(result.message, row.message);
@@ -132,7 +124,7 @@ TEST(StartResult, AProfileWithoutPagingNumbersGivesItsReason) {
         rig.view.options.activeTab = SearchTab::Keywords;
         rig.view.options.keywords.allWords = "red";
         rig.view.options.keywords.selectedProfile = profile;
-        const StartResult result = rig.engine.StartSearch();
+        const StartResult result = rig.engine.StartSearch(rig.view.options);
         EXPECT_EQ(result.refusal, Refusal::ProfileWithoutPaging);
         EXPECT_FALSE(result.message.empty());
         EXPECT_EQ(result.message, rig.view.diagnostics[DiagnosticLabel::Error]);
@@ -152,14 +144,14 @@ TEST(SearchOutcome, EachWayAWebSearchEndsReachesTheViewOnceWithItsCounts) {
     const Row rows[] = {
         {"every page done",
          [](Rig& rig) {
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
              rig.Serve("http://site.org/", 200, "<a href=a.html>a</a> x@site.org");
              rig.Serve("http://site.org/a.html", 200, "y@site.org x@site.org");
          },
          Kind::Finished, SearchCounts{2, 0, 2, 2, 1}, ""},
         {"an error status is an answer",
          [](Rig& rig) {
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
              rig.Serve("http://site.org/", 500, "");
          },
          Kind::Finished, SearchCounts{1, 0, 0, 1, 1}, ""},
@@ -167,7 +159,7 @@ TEST(SearchOutcome, EachWayAWebSearchEndsReachesTheViewOnceWithItsCounts) {
          [](Rig& rig) {
              rig.view.options.activeTab = SearchTab::List;
              rig.view.options.list.addressList = {"http://a.test/", "http://b.test/"};
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
              rig.network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "refused"});
              rig.network.Client(1).Complete({RequestOutcome::Kind::Failed, 0, "refused"});
          },
@@ -178,12 +170,12 @@ TEST(SearchOutcome, EachWayAWebSearchEndsReachesTheViewOnceWithItsCounts) {
              rig.view.options.keywords.allWords = "red";
              rig.view.options.keywords.selectedProfile = {
                  "url=http://find.org/?p=%page%", "startpage=0", "increment=1", "linksonpage=250"};
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
          },
          Kind::Finished, SearchCounts{0, 0, 0, 0, 0}, ""},
         {"no memory for the next request",
          [](Rig& rig) {
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
              rig.network.beforeGet = [](const std::string& url) {
                  if (url == "http://site.org/a.html") throw std::bad_alloc();
              };
@@ -192,13 +184,13 @@ TEST(SearchOutcome, EachWayAWebSearchEndsReachesTheViewOnceWithItsCounts) {
          Kind::Failed, SearchCounts{2, 0, 1, 1, 1}, "The search cannot go on: out of memory"},
         {"stopped for good",
          [](Rig& rig) {
-             rig.engine.StartSearch();
+             rig.engine.StartSearch(rig.view.options);
              rig.Serve("http://site.org/", 200, "<a href=a.html>a</a> x@site.org");
              rig.engine.StopSearch();
              EXPECT_TRUE(rig.network.Client(1).Aborted());
              EXPECT_EQ(rig.view.runStates.back(), RunState::Idle);
              rig.network.DeliverAborted();
-             rig.engine.ContinueSearch();
+             rig.engine.ContinueSearch(rig.view.options);
              EXPECT_EQ(rig.network.requestLog.size(), 2u) << "an ended search is not continued";
              rig.engine.StopSearch();
          },
@@ -226,15 +218,15 @@ TEST(SearchOutcome, EachWayAWebSearchEndsReachesTheViewOnceWithItsCounts) {
 TEST(SearchOutcome, PauseAndContinueLeaveOneOutcomeAtTheEnd) {
     Rig rig;
     rig.view.options.connection.maxThreads = 2;
-    rig.engine.StartSearch();
+    rig.engine.StartSearch(rig.view.options);
     rig.network.Client(1).Serve(200, "text/html", "<a href=a.html>a</a><a href=b.html>b</a>");
     rig.engine.PauseSearch();
     rig.network.DeliverAborted();
     EXPECT_TRUE(rig.view.outcomes.empty()) << "a pause is no end: the search may go on";
-    rig.engine.ContinueSearch();
+    rig.engine.ContinueSearch(rig.view.options);
     rig.engine.PauseSearch();
     rig.network.DeliverAborted();
-    rig.engine.ContinueSearch();
+    rig.engine.ContinueSearch(rig.view.options);
     for (int round = 0; round < 10 && !rig.network.BusySlots().empty(); ++round) {
         rig.network.Client(rig.network.BusySlots().front()).Serve(200, "text/html", "");
     }
@@ -246,22 +238,22 @@ TEST(SearchOutcome, PauseAndContinueLeaveOneOutcomeAtTheEnd) {
 TEST(SearchOutcome, AStartReplacingAPausedSearchEndsItAsStoppedWithItsOwnCounts) {
     Rig rig;
     rig.view.options.filters.onNewSearch = OnNewSearch::Ask;
-    rig.engine.StartSearch();
+    rig.engine.StartSearch(rig.view.options);
     rig.Serve("http://site.org/", 200, "<a href=a.html>a</a> old@site.org");
     rig.engine.PauseSearch();
     rig.network.DeliverAborted();
 
     // A Start that is refused leaves the paused search as it was: it may still be continued.
     rig.view.clearAnswer = ClearAnswer::Cancel;
-    EXPECT_EQ(rig.engine.StartSearch().refusal, Refusal::ClearCancelled);
+    EXPECT_EQ(rig.engine.StartSearch(rig.view.options).refusal, Refusal::ClearCancelled);
     rig.view.options.site.startingUrl = "ftp://other.org/";
-    EXPECT_EQ(rig.engine.StartSearch().refusal, Refusal::BadStartingUrl);
+    EXPECT_EQ(rig.engine.StartSearch(rig.view.options).refusal, Refusal::BadStartingUrl);
     EXPECT_TRUE(rig.view.outcomes.empty());
 
     // The new search clears the results; the old one's outcome counts what it had found.
     rig.view.clearAnswer = ClearAnswer::Yes;
     rig.view.options.site.startingUrl = "http://other.org/";
-    EXPECT_TRUE(rig.engine.StartSearch().Started());
+    EXPECT_TRUE(rig.engine.StartSearch(rig.view.options).Started());
     ASSERT_EQ(Kinds(rig.view.outcomes), (std::vector<std::string>{"Stopped"}));
     EXPECT_EQ(rig.view.outcomes[0].counts, (SearchCounts{2, 0, 1, 1, 1}));
     rig.Serve("http://other.org/", 200, "new@other.org");
@@ -272,7 +264,7 @@ TEST(SearchOutcome, AStartReplacingAPausedSearchEndsItAsStoppedWithItsOwnCounts)
 TEST(SearchOutcome, ASearchThatReachesItsMemoryBudgetSaysSo) {
     Rig rig(EngineLimits{64 * 1024});
     rig.view.options.connection.maxThreads = 2;
-    rig.engine.StartSearch();
+    rig.engine.StartSearch(rig.view.options);
     for (int served = 0; served < 5000 && !rig.network.BusySlots().empty(); ++served) {
         std::string page;
         for (int i = 0; i < 20; ++i)

@@ -172,6 +172,43 @@ TEST(ApplySettings, UnpickedChoicesGiveEmptyTexts) {
     EXPECT_EQ(options.filters.onNewSearch, OnNewSearch::AppendResults) << "no button checked";
 }
 
+TEST(ApplySettings, TypedTextStandsOnlyWhenNoItemIsPicked) {
+    Settings settings;
+    settings.SetChoice(SettingKey::StartingUrl, -1);
+    settings.SetTypedText(SettingKey::StartingUrl, "www.typed.example");
+    settings.SetChoice(SettingKey::BrowserIdentity, -1);
+    settings.SetTypedText(SettingKey::BrowserIdentity, "MyCrawler/1.0");
+    SearchOptions options;
+    ApplySettings(settings, kRecent, options);
+    EXPECT_EQ(options.site.startingUrl, "www.typed.example");
+    EXPECT_EQ(options.connection.agent, "MyCrawler/1.0");
+
+    settings.SetChoice(SettingKey::StartingUrl, 0);
+    settings.SetChoice(SettingKey::BrowserIdentity, 0);
+    ApplySettings(settings, kRecent, options);
+    EXPECT_EQ(options.site.startingUrl, "http://first/");
+    EXPECT_EQ(options.connection.agent, "Mozilla/3.0 (compatible)");
+}
+
+TEST(SearchOptionsOf, TakesTheSettingsAndTheInputs) {
+    Settings settings;
+    settings.SetNumber(SettingKey::MaxThreads, 4);
+    SearchInputs inputs;
+    inputs.activeTab = SearchTab::List;
+    inputs.addressList = {"http://a/", "http://b/"};
+    inputs.fileList = {"/x.txt"};
+    inputs.selectedProfile = {"url=http://find/"};
+    inputs.filters.userNameExclusions = "spam";
+    const SearchOptions options = SearchOptionsOf(settings, inputs);
+    EXPECT_EQ(options.connection.maxThreads, 4);
+    EXPECT_EQ(options.activeTab, SearchTab::List);
+    EXPECT_EQ(options.list.addressList, inputs.addressList);
+    EXPECT_EQ(options.files.fileList, inputs.fileList);
+    EXPECT_EQ(options.keywords.selectedProfile, inputs.selectedProfile);
+    EXPECT_EQ(options.filters.emailFilters.userNameExclusions.Entries(),
+              (std::vector<std::string>{"spam"}));
+}
+
 TEST(FilterLists, TextsAndListsGiveEachOtherTheSameEntries) {
     SearchOptions options = DefaultSearchOptions();
     const FilterLists texts = FilterListsOf(options);

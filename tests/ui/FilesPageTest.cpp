@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -46,6 +47,12 @@ struct FilesWindow {
     QPushButton& FolderAddFiles() const {
         return harness.Find<QPushButton>("AddFolderFilesButton");
     }
+    // The scan runs on the event loop; its end gives the button its caption back.
+    void ClickAddFilesAndWaitForTheEnd() const {
+        harness.Click(FolderAddFiles());
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return FolderAddFiles().text() == "Add files"; }, 10000));
+    }
 
     WindowHarness harness;
 };
@@ -78,7 +85,7 @@ TEST(FolderScan, AppendsTheMatchingFilesUnsortedAfterTheListAndRestoresTheWindow
         for (const char* button : {"StartButton", "StopButton", "SaveButton", "HelpButton"})
             EXPECT_FALSE(harness.Find<QWidget>(button).isEnabled()) << button;
     });
-    harness.Click(files.FolderAddFiles());
+    files.ClickAddFilesAndWaitForTheEnd();
 
     const std::string folder = root.string() + "/";
     // Appended after the typed lines, duplicates kept; the hidden folder is entered, the hidden
@@ -118,7 +125,7 @@ TEST(FolderScan, CancelStopsTheScanKeepsTheFilesFoundAndRestoresTheButton) {
         clicked = true;
         harness.Click(files.FolderAddFiles());
     });
-    harness.Click(files.FolderAddFiles());
+    files.ClickAddFilesAndWaitForTheEnd();
 
     ASSERT_TRUE(clicked);
     const QStringList found = files.FileList().toPlainText().split(QLatin1Char('\n'));
@@ -132,7 +139,7 @@ TEST(FolderScan, CancelStopsTheScanKeepsTheFilesFoundAndRestoresTheButton) {
 
     // The next click scans again from the start.
     files.FileList().clear();
-    harness.Click(files.FolderAddFiles());
+    files.ClickAddFilesAndWaitForTheEnd();
     EXPECT_EQ(files.FileList().toPlainText().split(QLatin1Char('\n')).size(), 60);
 }
 
