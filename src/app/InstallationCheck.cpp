@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/Ascii.h"
-#include "storage/HelpTopics.h"
+#include "session/HelpTopics.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
 

@@ -16,6 +16,7 @@
 
 #include "engine/SettingsOptions.h"
 #include "results/ResultExport.h"
+#include "session/SaveMenu.h"
 #include "ui/BusyIndicator.h"
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"

@@ -11,8 +11,8 @@
 #include "results/ResultList.h"
 #include "session/FolderScanRun.h"
 #include "session/RecentAddresses.h"
+#include "session/SessionLifecycle.h"
 #include "sources/EngineProfiles.h"
-#include "storage/WindowLifecycle.h"
 
 class QLabel;
 class QMenu;

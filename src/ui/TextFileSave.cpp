@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/ResultExport.h"
+#include "session/SaveMenu.h"
 #include "sources/AddressList.h"
 #include "ui/QtText.h"
 #include "ui/WindowDialogs.h"

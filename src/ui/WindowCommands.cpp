@@ -13,6 +13,7 @@
 #include "analysis/TextHelpers.h"
 #include "engine/SettingsOptions.h"
 #include "results/ResultExport.h"
+#include "session/SaveMenu.h"
 #include "sources/AddressList.h"
 #include "sources/FolderScan.h"
 #include "sources/PickedFiles.h"

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "engine/SearchView.h"
-#include "results/ConfirmQuit.h"
+#include "session/ConfirmQuit.h"
 
 namespace tolvane {
 

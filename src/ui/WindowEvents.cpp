@@ -13,7 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include "results/ConfirmQuit.h"
+#include "session/ConfirmQuit.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainWindow.h"
 #include "ui/MiniBrowser.h"

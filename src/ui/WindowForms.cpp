@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "storage/HelpTopics.h"
+#include "session/HelpTopics.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowDialogs.h"

@@ -13,6 +13,7 @@
 
 #include "WindowHarness.h"
 #include "results/ResultExport.h"
+#include "session/SaveMenu.h"
 
 namespace tolvane::testing {
 namespace {

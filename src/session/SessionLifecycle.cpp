@@ -1,4 +1,4 @@
-#include "storage/WindowLifecycle.h"
+#include "session/SessionLifecycle.h"
 
 #include <system_error>
 

@@ -1,14 +1,14 @@
-#include "storage/WindowLifecycle.h"
+#include "session/SessionLifecycle.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "storage/MemoryCredentialStore.h"
 #include "storage/SettingsStore.h"
 #include "storage/SettingsText.h"
+#include "storage/TempFolder.h"
 
 namespace tolvane {
 namespace {

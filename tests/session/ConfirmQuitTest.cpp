@@ -1,4 +1,4 @@
-#include "results/ConfirmQuit.h"
+#include "session/ConfirmQuit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage/HelpTopics.h"
+#include "session/HelpTopics.h"
 
 #include <gtest/gtest.h>
 
