@@ -1,0 +1,99 @@
+#include "engine/WarcPageReader.h"
+
+#include "analysis/Ascii.h"
+#include "analysis/lists/BuiltinLists.h"
+#include "engine/HttpClient.h"
+
+namespace tolvane {
+
+namespace {
+
+// After a page larger than this, its memory goes back rather than waiting for the next one.
+constexpr std::size_t kKeptBodyBytes = std::size_t{4} << 20;
+
+bool IsWebAddress(std::string_view uri) {
+    return EqualsIgnoringAsciiCase(uri.substr(0, 7), "http://") ||
+           EqualsIgnoringAsciiCase(uri.substr(0, 8), "https://");
+}
+
+}  // namespace
+
+WarcPageReader::WarcPageReader(SearchView& view, ResultList& results)
+    : view_(view),
+      tldList_(MakeTldList()),
+      binaryExtensions_(MakeBinaryExtensions()),
+      completer_(view, results, tldList_, binaryExtensions_),
+      response_(kPageBodyCap),
+      records_(*this) {
+}
+
+void WarcPageReader::OnRecordStart(const WarcRecordHead& head) {
+    ++counts_.records;
+    readingResponse_ =
+        EqualsIgnoringAsciiCase(head.type, "response") && IsWebAddress(head.targetUri);
+    if (!readingResponse_) return;
+    targetUri_ = head.targetUri;
+    response_.Start(head.contentLength);
+}
+
+void WarcPageReader::OnRecordBlock(std::string_view bytes) {
+    if (!readingResponse_) return;
+    const bool headPending = response_.Head() == ArchivedResponse::HeadState::Pending;
+    response_.Feed(bytes);
+    if (!headPending || response_.Head() != ArchivedResponse::HeadState::Read) return;
+    // The header has just been read: a response that will not be a page keeps no body.
+    const int status = response_.Status();
+    if (status < 200 || status > 299 || !ReadsAsPage(response_.ContentType()) ||
+        response_.ContentEncoded()) {
+        response_.DropBody();
+    }
+}
+
+void WarcPageReader::OnRecordEnd(WarcBlockEnd end) {
+    if (!readingResponse_) return;
+    readingResponse_ = false;
+    if (end != WarcBlockEnd::Damaged) ReadPage();
+    response_.ReleaseMemory(kKeptBodyBytes);
+}
+
+void WarcPageReader::ReadPage() {
+    switch (response_.Head()) {
+        case ArchivedResponse::HeadState::Pending:
+        case ArchivedResponse::HeadState::Malformed:
+            OnDamage("the response record for " + targetUri_ + " holds no HTTP response");
+            return;
+        case ArchivedResponse::HeadState::Read:
+            break;
+    }
+    const int status = response_.Status();
+    if (status < 200 || status > 299) {
+        ++counts_.skippedStatus;
+        return;
+    }
+    if (!ReadsAsPage(response_.ContentType())) {
+        ++counts_.skippedType;
+        return;
+    }
+    if (response_.ContentEncoded()) {
+        ++counts_.skippedEncoded;
+        return;
+    }
+    const FilterOptions& filters = view_.Options().filters;
+    // The crawl never fetches an address of the site filter, so its archived page is not read.
+    if (filters.siteFilterOn && filters.siteFilter.AnyOccursIn(targetUri_)) {
+        ++counts_.skippedSite;
+        return;
+    }
+    if (response_.ChunksMalformed()) {
+        OnDamage("the chunked body of " + targetUri_ + " breaks off; its start is read");
+    }
+    ++counts_.pages;
+    completer_.CompleteArchivedPage(response_.Body(), response_.ContentType(), targetUri_);
+}
+
+void WarcPageReader::OnDamage(const std::string& message) {
+    ++counts_.damaged;
+    view_.ShowNotice(sourceName_.empty() ? message : sourceName_ + ": " + message);
+}
+
+}  // namespace tolvane
