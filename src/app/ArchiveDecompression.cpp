@@ -12,6 +12,8 @@ namespace {
 
 // ID1, ID2 and CM (deflate) of a gzip member header.
 constexpr unsigned char kGzipMagic[] = {0x1F, 0x8B, 0x08};
+// zlib counts its input in 32 bits.
+constexpr std::size_t kLargestZlibInput = std::size_t{1} << 30;
 
 bool StartsWithGzipMagic(const char* data, std::size_t size) {
     return size >= 3 && std::memcmp(data, kGzipMagic, 3) == 0;
@@ -119,10 +121,14 @@ DecompressionEnd ArchiveDecompression::ReadGzip() {
     return {};
 }
 
+// The output is held back until the buffer is full or the member ends: a member that fits in
+// the buffer is handed on only once its checksum has been found right, as libdeflate hands on
+// its members.
 bool ArchiveDecompression::StreamMember() {
     const std::uint64_t memberStart = windowOffset_ + begin_;
     z_stream_s& z = *zlib_;
     inflateReset(&z);
+    std::size_t held = 0;
     for (;;) {
         if ((*stopRequested_)()) {
             stopped_ = true;
@@ -130,6 +136,7 @@ bool ArchiveDecompression::StreamMember() {
         }
         if (Available() == 0) {
             if (atEnd_) {
+                stream_->Feed(std::string_view(output_.data(), held));
                 stream_->ReportDamage(Where(memberStart) +
                                       ": the file ends inside the gzip member that starts there");
                 return true;
@@ -137,23 +144,31 @@ bool ArchiveDecompression::StreamMember() {
             if (!Fill()) return false;
             continue;
         }
-        const std::size_t offered = Available();
+        const std::size_t offered = std::min<std::size_t>(Available(), kLargestZlibInput);
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data()));
-        z.avail_in = static_cast<uInt>(std::min<std::size_t>(offered, 1u << 30));
-        z.next_out = reinterpret_cast<Bytef*>(output_.data());
-        z.avail_out = static_cast<uInt>(kStreamChunk);
+        z.avail_in = static_cast<uInt>(offered);
+        z.next_out = reinterpret_cast<Bytef*>(output_.data() + held);
+        z.avail_out = static_cast<uInt>(output_.size() - held);
         const int result = inflate(&z, Z_NO_FLUSH);
-        const std::size_t used = std::min<std::size_t>(offered, 1u << 30) - z.avail_in;
-        const std::size_t produced = kStreamChunk - z.avail_out;
-        Consume(used);
-        if (produced != 0) stream_->Feed(std::string_view(output_.data(), produced));
+        Consume(offered - z.avail_in);
+        held = output_.size() - z.avail_out;
         if (result == Z_STREAM_END) {
+            stream_->Feed(std::string_view(output_.data(), held));
             stream_->EndMember();
             return true;
         }
-        if (result == Z_OK || (result == Z_BUF_ERROR && Available() == 0)) continue;
+        if (result == Z_OK || (result == Z_BUF_ERROR && Available() == 0)) {
+            if (held == output_.size()) {
+                stream_->Feed(std::string_view(output_.data(), held));
+                held = 0;
+            }
+            continue;
+        }
         const std::string reason =
             z.msg != nullptr ? z.msg : "inflate error " + std::to_string(result);
+        // Data that decoded well up to a fault is handed on; data whose checksum is wrong is not.
+        if (reason.find("check") == std::string::npos)
+            stream_->Feed(std::string_view(output_.data(), held));
         stream_->ReportDamage(Where(memberStart) + ": a corrupt gzip member (" + reason +
                               "); skipped to the next member");
         stream_->AbandonMember();

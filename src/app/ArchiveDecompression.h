@@ -42,8 +42,6 @@ class ArchiveDecompression {
   public:
     static constexpr std::size_t kInputWindow = std::size_t{1} << 20;
     static constexpr std::size_t kMemberOutput = std::size_t{4} << 20;
-    // What zlib hands on at a time.
-    static constexpr std::size_t kStreamChunk = std::size_t{256} << 10;
 
     ArchiveDecompression();
     ~ArchiveDecompression();
