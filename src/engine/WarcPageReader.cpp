@@ -59,6 +59,8 @@ void WarcPageReader::OnRecordEnd(WarcBlockEnd end) {
 void WarcPageReader::ReadPage() {
     switch (response_.Head()) {
         case ArchivedResponse::HeadState::Pending:
+            OnDamage("the HTTP header in the response record for " + targetUri_ + " is cut short");
+            return;
         case ArchivedResponse::HeadState::Malformed:
             OnDamage("the response record for " + targetUri_ + " holds no HTTP response");
             return;

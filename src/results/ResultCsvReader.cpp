@@ -93,6 +93,10 @@ void Unguard(std::string& field) {
 
 void ResultCsvReader::Feed(std::string_view bytes) {
     pending_.append(bytes);
+    // A record ends at a line end (or the file's end): without a new one there is nothing to
+    // read yet, and a record fed in many small pieces is not read again for each of them.
+    const bool lineEnded = bytes.find('\n') != std::string_view::npos;
+    if (!lineEnded && !skippingLongLine_ && pending_.size() <= kLongestRecord) return;
     const std::size_t rest = ReadRecords(0, false);
     pending_.erase(0, rest);
 }
