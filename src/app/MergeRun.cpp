@@ -27,7 +27,12 @@ constexpr std::uint64_t kBadLinesNamed = 10;
 int RunMerge(MergeCommand command) {
     StopSignalFlag stopSignals;
     ResultOutput output(stdout, command.format, std::move(command.outputFile), RowFlush::Buffered,
-                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
+                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact, nullptr,
+                        OutputWrite::Streamed);
+    if (std::optional<std::string> failure = output.Failure()) {
+        PrintMessage(*failure);
+        return 1;
+    }
     // The addresses alone are kept, so millions of rows cost their addresses' memory and no more.
     FoldedStringSet seen;
     std::string path;

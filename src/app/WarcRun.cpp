@@ -61,7 +61,12 @@ int RunWarc(WarcCommand command) {
     ResultList results;
     results.SetRowsKept(false);
     ResultOutput output(stdout, crawl.format, std::move(crawl.outputFile), RowFlush::Buffered,
-                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
+                        ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact, nullptr,
+                        OutputWrite::Streamed);
+    if (std::optional<std::string> failure = output.Failure()) {
+        PrintMessage(*failure);
+        return 1;
+    }
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     CliView view(std::move(crawl.options), ::isatty(STDERR_FILENO) ? stderr : nullptr);
     WarcPageReader pages(view, results);

@@ -109,6 +109,32 @@ TEST(CliMerge, CountsBadLinesBeyondThoseItNamesAndWritesTheOutputFile) {
     EXPECT_EQ(run.err, err);
 }
 
+TEST(CliMerge, WritesEachFormToTheOutputFileAsTheSaveMenuDoes) {
+    TempFolder folder;
+    WriteTestFile(folder.Path() / "a.csv", "a@x.org,T\tab,L,,\r\nb@x.org,T,L,C,\r\n");
+    struct Row {
+        const char* format;
+        std::string written;
+    };
+    const Row rows[] = {
+        {"csv", "a@x.org,\"T\tab\",L,,\r\nb@x.org,T,L,C,\r\n"},
+        {"lines", "a@x.org\r\nb@x.org\r\n"},
+        {"comma", "a@x.org,b@x.org\r\n"},
+        {"rows", "a@x.org\tT ab\tL\t\r\nb@x.org\tT\tL\tC\r\n"},
+    };
+    for (const Row& row : rows) {
+        const SplitRun run =
+            RunMerge(std::string("--format ") + row.format + " --output out a.csv", folder);
+        EXPECT_EQ(run.exitCode, 0) << row.format;
+        EXPECT_EQ(run.out + run.err, "") << row.format;
+        EXPECT_EQ(ReadTestFile(folder.Path() / "out"), row.written) << row.format;
+    }
+    const SplitRun run = RunMerge("--output no-such-folder/out a.csv", folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "tolvane-cli: Could not write \"no-such-folder/out\": No such file or directory\n");
+}
+
 TEST(CliMerge, WantsAFileAndTakesOnlyTheOptionsOfTheResultsForm) {
     for (const char* arguments :
          {"merge", "merge --threads 3 a.csv", "merge --content-any x a.csv"}) {
