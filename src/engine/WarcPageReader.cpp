@@ -2,6 +2,7 @@
 
 #include "analysis/Ascii.h"
 #include "analysis/lists/BuiltinLists.h"
+#include "engine/FailureText.h"
 #include "engine/HttpClient.h"
 
 namespace tolvane {
@@ -90,7 +91,17 @@ void WarcPageReader::ReadPage() {
         OnDamage("the chunked body of " + targetUri_ + " breaks off; its start is read");
     }
     ++counts_.pages;
-    completer_.CompleteArchivedPage(response_.Body(), response_.ContentType(), targetUri_);
+    try {
+        completer_.CompleteArchivedPage(response_.Body(), response_.ContentType(), targetUri_);
+    } catch (...) {
+        // As in a crawl, a page that cannot be read (memory ran out) is dropped, and the next
+        // one is read.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            OnDamage("page dropped (" + DescribeException(failure) + "): " + targetUri_);
+        } catch (...) {
+        }
+    }
 }
 
 void WarcPageReader::OnDamage(const std::string& message) {

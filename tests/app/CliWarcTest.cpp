@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ChildProcess.h"
 #include "app/CliRunner.h"
 #include "app/FolderServer.h"
 #include "storage/TempFolder.h"
@@ -222,13 +225,11 @@ TEST(CliWarc, DamageIsNamedAndTheRestOfTheFileStillCounts) {
 
 // A gzip member of one record whose page has an address, then 1 GiB of text: made from raw
 // deflate blocks, the block of 1 MiB repeated, so that making it takes a moment.
-std::string HugeRecordMember(std::uint64_t textBytes) {
-    const std::string head =
-        "WARC/1.1\r\nWARC-Type: response\r\nWARC-Target-URI: http://s/huge\r\n"
-        "Content-Length: ";
-    const std::string http =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"
-        "<title>Huge</title><p>huge@s.org ";
+std::string HugeRecordMember(std::uint64_t textBytes, const std::string& name = "huge") {
+    const std::string head = "WARC/1.1\r\nWARC-Type: response\r\nWARC-Target-URI: http://s/" +
+                             name + "\r\nContent-Length: ";
+    const std::string http = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<title>" + name +
+                             "</title><p>" + name + "@s.org ";
     const std::string start = head + std::to_string(http.size() + textBytes) + "\r\n\r\n" + http;
     const std::string chunk(1 << 20, 'a');
     const std::string end = "\r\n\r\n";
@@ -284,6 +285,38 @@ TEST(CliWarc, RecordOfAGigabyteIsReadInBoundedMemory) {
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident set in KiB";
 #endif
+}
+
+// SIGINT and SIGTERM end a run between gzip members: the rows found so far are printed, and
+// the exit code names the signal.
+TEST(CliWarc, SignalEndsTheRunWithTheRowsFoundSoFar) {
+    tolvane::testing::TempFolder folder;
+    const std::string path = (folder.Path() / "many.warc.gz").string();
+    std::string file;
+    for (int i = 1; i <= 8; ++i)
+        file += HugeRecordMember(std::uint64_t{1} << 30, "page" + std::to_string(i));
+    tolvane::testing::WriteTestFile(path, file);
+    for (const auto& [signalNumber, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        const tolvane::testing::StartedChild cli = tolvane::testing::StartWithStdoutPipe(
+            {TOLVANE_CLI_PATH, "warc", "--format", "lines", path});
+        ASSERT_GT(cli.pid, 0);
+        FILE* out = ::fdopen(cli.stdoutFd, "r");
+        ASSERT_NE(out, nullptr);
+        // The first page's row comes within a flush interval of its reading.
+        char line[64] = {};
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+        EXPECT_STREQ(line, "page1@s.org\n");
+        ::kill(cli.pid, signalNumber);
+        std::string rest;
+        while (std::fgets(line, sizeof line, out) != nullptr)
+            rest += line;
+        std::fclose(out);
+        int status = 0;
+        ASSERT_EQ(::waitpid(cli.pid, &status, 0), cli.pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), exitCode);
+        EXPECT_EQ(rest.find("page8@s.org"), std::string::npos) << rest;
+    }
 }
 
 }  // namespace
