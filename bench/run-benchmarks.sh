@@ -66,5 +66,9 @@ echo "== Peak memory of tolvane-cli files --include-binary over one 4 GB file ==
     echo "(the peak resident set reached 64 MB)"
 
 echo
+echo "== tolvane-cli warc vs zcat on the web archive of the 5,000-page site, best of 5 =="
+"$here/warc-bench.sh" "$build" 5 || echo "(a web archive figure missed its goal)"
+
+echo
 echo "== Crawl of a generated site from nginx on 127.0.0.1: tolvane-cli site vs wget, httrack, Scrapy =="
 "$here/crawl/run-crawl-bench.sh" "$build"

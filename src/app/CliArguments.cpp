@@ -101,6 +101,30 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     return command;
 }
 
+CliCommand ParseWarc(const std::vector<std::string>& arguments) {
+    WarcCommand command;
+    CrawlCommand& crawl = command.crawl;
+    crawl.settings = CommandLineDefaults();
+    crawl.tab = crawl.inputs.activeTab = SearchTab::Site;
+    crawl.inputs.filters = FilterListsOf(DefaultSearchOptions());
+    OptionTarget target{&crawl.format, &crawl, &crawl.outputFile};
+    if (auto error =
+            ReadArguments(arguments, OptionScope::Warc, target, command.files, crawl.optionUses))
+        return *error;
+    if (command.files.empty()) return UsageError{"warc needs a FILE"};
+    return command;
+}
+
+CliCommand ParseMerge(const std::vector<std::string>& arguments) {
+    MergeCommand command;
+    OptionTarget target{&command.format, nullptr, &command.outputFile};
+    std::vector<OptionUse> uses;
+    if (auto error = ReadArguments(arguments, OptionScope::Merge, target, command.files, uses))
+        return *error;
+    if (command.files.empty()) return UsageError{"merge needs a FILE"};
+    return command;
+}
+
 }  // namespace
 
 Settings CommandLineDefaults() {
@@ -117,6 +141,8 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
     if (command == "keywords") return ParseCrawl(arguments, SearchTab::Keywords);
+    if (command == "warc") return ParseWarc(arguments);
+    if (command == "merge") return ParseMerge(arguments);
     if (command == "settings") {
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};

@@ -61,6 +61,22 @@ struct CrawlCommand {
 // The settings a command line starts from: the defaults, but no browser identity unless asked.
 Settings CommandLineDefaults();
 
+// `tolvane-cli warc FILE...`: the pages that web archives hold, read as a site search reads
+// the pages it downloads. The crawl command carries the harvesting options, the format and
+// the output; its address and its network options are not used.
+struct WarcCommand {
+    CrawlCommand crawl;
+    std::vector<std::string> files;
+};
+
+// `tolvane-cli merge FILE...`: the results CSV files of several runs as one result, a row per
+// address.
+struct MergeCommand {
+    std::vector<std::string> files;
+    OutputFormat format = OutputFormat::Csv;
+    std::string outputFile;
+};
+
 // `tolvane-cli settings`
 struct SettingsCommand {};
 
@@ -71,7 +87,8 @@ struct UsageError {
     std::string message;
 };
 
-using CliCommand = std::variant<CrawlCommand, SettingsCommand, HelpCommand, UsageError>;
+using CliCommand =
+    std::variant<CrawlCommand, WarcCommand, MergeCommand, SettingsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
 

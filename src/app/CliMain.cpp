@@ -6,7 +6,9 @@
 #include "app/CliMessages.h"
 #include "app/CliOptions.h"
 #include "app/CrawlRun.h"
+#include "app/MergeRun.h"
 #include "app/SavedSettings.h"
+#include "app/WarcRun.h"
 #include "storage/DataFolders.h"
 
 namespace {
@@ -42,5 +44,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::holds_alternative<cli::SettingsCommand>(command)) return RunSettings();
+    if (auto* warc = std::get_if<cli::WarcCommand>(&command)) return cli::RunWarc(std::move(*warc));
+    if (auto* merge = std::get_if<cli::MergeCommand>(&command))
+        return cli::RunMerge(std::move(*merge));
     return cli::RunCrawl(std::move(std::get<cli::CrawlCommand>(command)), argc, argv);
 }

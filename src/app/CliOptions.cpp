@@ -350,12 +350,24 @@ const CliOption kOptionTable[] = {
      }},
 };
 
+// The crawl options that act on a page once it is read, which reading an archive takes too.
+constexpr std::string_view kHarvestingOptions[] = {
+    "--content-all",    "--content-any", "--content-phrase", "--user-filter", "--domain-filter",
+    "--domain-include", "--site-filter", "--saved-settings", "--find-hidden",
+};
+
+bool IsHarvestingOption(const CliOption& option) {
+    return std::find(std::begin(kHarvestingOptions), std::end(kHarvestingOptions), option.name) !=
+           std::end(kHarvestingOptions);
+}
+
 bool InScope(const CliOption& option, OptionScope command) {
     switch (option.scope) {
         case OptionScope::FilesAndCrawl:
             return true;
         case OptionScope::Crawl:
-            return command == OptionScope::Crawl || command == OptionScope::Keywords;
+            return command == OptionScope::Crawl || command == OptionScope::Keywords ||
+                   (command == OptionScope::Warc && IsHarvestingOption(option));
         default:
             return option.scope == command;
     }
@@ -407,6 +419,23 @@ std::string OptionLines(const CliOption& option) {
     return lines;
 }
 
+// The names of a command's options, wrapped as the help column is.
+std::string OptionNames(OptionScope command) {
+    constexpr std::size_t kLineWidth = 80;
+    std::string lines;
+    std::string line = " ";
+    for (const CliOption& option : kOptionTable) {
+        if (!InScope(option, command)) continue;
+        if (line.size() + 1 + option.name.size() > kLineWidth) {
+            lines += line + "\n";
+            line = " ";
+        }
+        line += " ";
+        line += option.name;
+    }
+    return lines + line + "\n";
+}
+
 }  // namespace
 
 const std::span<const CliOption> kCliOptions = kOptionTable;
@@ -439,6 +468,8 @@ std::string CliUsage() {
         "       tolvane-cli site [OPTIONS] URL\n"
         "       tolvane-cli list [OPTIONS] FILE\n"
         "       tolvane-cli keywords [OPTIONS]\n"
+        "       tolvane-cli warc [OPTIONS] FILE...\n"
+        "       tolvane-cli merge [OPTIONS] FILE...\n"
         "       tolvane-cli settings\n"
         "       tolvane-cli --help\n"
         "\n"
@@ -451,6 +482,10 @@ std::string CliUsage() {
         "  keywords                 crawl the result pages a search engine gives "
         "for the\n"
         "                           keywords, and the pages they link to\n"
+        "  warc FILE...             read the pages that web archives (WARC files, plain or\n"
+        "                           gzipped) hold, as a site search reads what it downloads\n"
+        "  merge FILE...            join the results CSV files of several runs: one row per\n"
+        "                           address, the first one met\n"
         "  settings                 print the settings the window saved as it "
         "would load them,\n"
         "                           one key=value line each (never a password)\n"
@@ -467,6 +502,8 @@ std::string CliUsage() {
     for (const CliOption& option : kCliOptions) {
         if (option.scope == OptionScope::Keywords) usage += OptionLines(option);
     }
+    usage += "\nOptions of warc, as above:\n" + OptionNames(OptionScope::Warc);
+    usage += "\nOptions of merge, as above:\n" + OptionNames(OptionScope::Merge);
     return usage;
 }
 

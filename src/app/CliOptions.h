@@ -12,8 +12,10 @@
 namespace tolvane::cli {
 
 // The commands that take an option. Crawl options belong to site, list and keywords; Keywords
-// options to keywords alone. A command is looked up as Files, Crawl (site and list) or Keywords.
-enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl, Keywords };
+// options to keywords alone; FilesAndCrawl options (the form of the results) to every command.
+// A command is looked up as Files, Crawl (site and list), Keywords, Warc (which takes the
+// crawl's harvesting options) or Merge.
+enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl, Keywords, Warc, Merge };
 
 // Where an option's value goes: the output format and file, or the command's other parts.
 struct OptionTarget {

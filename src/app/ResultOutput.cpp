@@ -4,8 +4,19 @@
 
 namespace tolvane::cli {
 
+namespace {
+
+constexpr std::size_t kStreamedWriteSize = std::size_t{1} << 20;
+
+std::string CannotWrite(const std::string& file, const StorageError& error) {
+    return "Could not write \"" + file + "\": " + error.reason;
+}
+
+}  // namespace
+
 ResultOutput::ResultOutput(std::FILE* stream, OutputFormat format, std::string outputFile,
-                           RowFlush flush, RowDisplay display, const ResultList* searchResults)
+                           RowFlush flush, RowDisplay display, const ResultList* searchResults,
+                           OutputWrite write)
     : stream_(stream),
       format_(format),
       outputFile_(std::move(outputFile)),
@@ -13,15 +24,56 @@ ResultOutput::ResultOutput(std::FILE* stream, OutputFormat format, std::string o
       searchResults_(searchResults) {
     if (outputFile_.empty() && format_ != OutputFormat::Comma)
         printer_ = std::make_unique<RowPrinter>(stream_, format_, flush, display_);
+    if (write == OutputWrite::Streamed && printer_ == nullptr) {
+        if (outputFile_.empty()) {
+            streamsCommaLine_ = true;
+        } else {
+            file_ = std::make_unique<FileReplacement>(outputFile_);
+        }
+    }
 }
 
 bool ResultOutput::KeepsOwnRows() const {
-    return printer_ == nullptr && searchResults_ == nullptr;
+    return printer_ == nullptr && searchResults_ == nullptr && file_ == nullptr &&
+           !streamsCommaLine_;
+}
+
+std::optional<std::string> ResultOutput::Failure() const {
+    if (file_ != nullptr && file_->Failure()) return CannotWrite(outputFile_, *file_->Failure());
+    return std::nullopt;
+}
+
+// The bytes the export file or the comma separated line would hold for the row.
+void ResultOutput::AppendStreamed(const ResultRow& row) {
+    if (format_ == OutputFormat::Comma) {
+        if (anyStreamedRow_) streamed_ += ',';
+        streamed_ += streamsCommaLine_ && display_ == RowDisplay::Terminal
+                         ? ReplaceControlsForTerminal(row.email)
+                         : row.email;
+    } else {
+        AppendResultExportLine(row, ExportOf(format_), streamed_);
+    }
+    anyStreamedRow_ = true;
+}
+
+bool ResultOutput::WriteStreamed() {
+    bool written = true;
+    if (file_ != nullptr) {
+        written = file_->Append(streamed_);
+    } else if (streamsCommaLine_) {
+        written = std::fwrite(streamed_.data(), 1, streamed_.size(), stream_) == streamed_.size() &&
+                  std::fflush(stream_) == 0;
+    }
+    streamed_.clear();
+    return written;
 }
 
 void ResultOutput::AddResultRow(ResultRow row) {
     if (printer_ != nullptr) {
         printer_->AddResultRow(std::move(row));
+    } else if (file_ != nullptr || streamsCommaLine_) {
+        AppendStreamed(row);
+        if (streamed_.size() >= kStreamedWriteSize) WriteStreamed();
     } else if (KeepsOwnRows()) {
         ownRows_.AddResultRow(std::move(row));
     }
@@ -34,6 +86,19 @@ bool ResultOutput::Flush() {
 std::optional<std::string> ResultOutput::Finish() {
     if (printer_ != nullptr) {
         if (!printer_->Flush()) return "cannot write the results";
+        return std::nullopt;
+    }
+    if (file_ != nullptr || streamsCommaLine_) {
+        // The comma separated line ends with CR LF in a file and LF on a stream.
+        if (format_ == OutputFormat::Comma && anyStreamedRow_)
+            streamed_ += file_ != nullptr ? "\r\n" : "\n";
+        const bool written = WriteStreamed();
+        if (file_ == nullptr) {
+            if (!written) return "cannot write the results";
+            return std::nullopt;
+        }
+        if (std::optional<StorageError> error = file_->Commit())
+            return CannotWrite(outputFile_, *error);
         return std::nullopt;
     }
     const ResultList& rows = searchResults_ != nullptr ? *searchResults_ : ownRows_;

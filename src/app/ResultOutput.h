@@ -7,8 +7,14 @@
 
 #include "app/RowPrinter.h"
 #include "results/ResultList.h"
+#include "storage/WholeFile.h"
 
 namespace tolvane::cli {
+
+// When the rows of an output file, and of the comma separated line, are written: all at the end
+// from the rows kept, or as they come (into a temporary file renamed over the output file at the
+// end, as the "Save" menu's file is), so that millions of rows need no memory.
+enum class OutputWrite { AtEnd, Streamed };
 
 // Where the rows of a search go, in the form --format chose. Without --output, csv, lines and
 // rows are printed row by row as they are found (RowPrinter); comma, whose one line holds every
@@ -21,7 +27,8 @@ class ResultOutput : public ResultSink {
     // `searchResults` is the list in which the search keeps every row (the crawl's results);
     // without one, the output keeps its own copy of the rows when the end needs them.
     ResultOutput(std::FILE* stream, OutputFormat format, std::string outputFile, RowFlush flush,
-                 RowDisplay display, const ResultList* searchResults = nullptr);
+                 RowDisplay display, const ResultList* searchResults = nullptr,
+                 OutputWrite write = OutputWrite::AtEnd);
     ResultOutput(const ResultOutput&) = delete;
     ResultOutput& operator=(const ResultOutput&) = delete;
 
@@ -33,9 +40,13 @@ class ResultOutput : public ResultSink {
     // The message (naming the file and the reason) when the results could not be written; a
     // failed file write leaves the old file as it was.
     std::optional<std::string> Finish();
+    // Streamed: why the output file cannot be written, known before the first row.
+    std::optional<std::string> Failure() const;
 
   private:
     bool KeepsOwnRows() const;
+    void AppendStreamed(const ResultRow& row);
+    bool WriteStreamed();
 
     std::FILE* stream_;
     OutputFormat format_;
@@ -44,6 +55,11 @@ class ResultOutput : public ResultSink {
     const ResultList* searchResults_;
     ResultList ownRows_;
     std::unique_ptr<RowPrinter> printer_;  // only while rows are printed as they come
+    // Streamed: the output file being written, or the comma separated line being printed.
+    std::unique_ptr<FileReplacement> file_;
+    bool streamsCommaLine_ = false;
+    std::string streamed_;  // written when much has gathered
+    bool anyStreamedRow_ = false;
 };
 
 }  // namespace tolvane::cli

@@ -25,4 +25,17 @@ class StopSignals {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// SIGINT and SIGTERM for a run without an event loop, which asks between its steps whether a
+// signal came. One object at a time; the default handlers return when it goes.
+class StopSignalFlag {
+  public:
+    StopSignalFlag();
+    ~StopSignalFlag();
+    StopSignalFlag(const StopSignalFlag&) = delete;
+    StopSignalFlag& operator=(const StopSignalFlag&) = delete;
+
+    // The number of the signal that came; 0 while none has.
+    int Signal() const;
+};
+
 }  // namespace tolvane::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,15 @@
 #include "engine/RequestOrigin.h"
 
 namespace tolvane {
+
+// The most of a response body that a page is read from, counted after content decoding; a
+// longer body is cut there. Pages read from a web archive are cut at the same size.
+inline constexpr std::size_t kPageBodyCap = std::size_t{32} * 1024 * 1024;
+
+// Whether a response of this Content-Type (in lower case) is read as a page: any text type.
+inline bool ReadsAsPage(std::string_view contentType) {
+    return contentType.find("text") != std::string_view::npos;
+}
 
 // A proxy server; an empty host means a direct connection.
 struct HttpProxy {

@@ -32,12 +32,26 @@ class PageCompleter : private html::PageEventHandler,
     // reading (title, links, mailto links), link admission, the e-mail scan and the status.
     void CompletePage(const FetchSlot& slot, SearchMode mode, const AdmissionRules& rules,
                       SlotPool& pool);
+    // A page that a web archive holds, read as a site search reads a downloaded page (content
+    // verdict, title, mailto links, the e-mail scan); its links lead nowhere, as the archive
+    // holds every page there is.
+    void CompleteArchivedPage(std::string_view body, std::string_view contentType,
+                              std::string_view location);
 
     const PageContext& Context() const { return context_; }
     // Called before each page's text is scanned for addresses (auto-save).
     void SetBeforeEmailScan(std::function<void()> hook) { beforeEmailScan_ = std::move(hook); }
 
   private:
+    // Decodes the body, takes the content verdict and reads the page: its title, its links
+    // into pageLinks_ and its mailto links. Returns the part of the raw body that is scanned
+    // for addresses.
+    std::string_view ReadPage(std::string_view body, std::string_view contentType,
+                              std::string_view location, SearchMode mode);
+    // Scans the text for addresses (none when the page is exempt or the content filter refused
+    // it) and reports the page's rows.
+    void ScanPage(std::string_view text, SearchMode mode, bool exempt);
+
     void OnTitle(std::string_view title) override;
     void OnLink(std::string_view target) override;
     void OnMailto(std::string_view address, std::string_view caption) override;
@@ -52,6 +66,7 @@ class PageCompleter : private html::PageEventHandler,
     PageContext context_;
     std::vector<std::string> pageLinks_;
     std::string newlineBuffer_;
+    bool accepted_ = true;  // the content filter's verdict on the page in hand
     PageContentFilter contentFilter_;
     html::PageReader pageReader_;
     EmailHarvester harvester_;

@@ -69,7 +69,7 @@ void SlotPool::AbortSlot(FetchSlot& slot) {
 void SlotPool::HeaderCheck(int slotIndex, int status, std::string_view contentType) {
     FetchSlot& slot = Slot(slotIndex);
     slot.contentType = std::string(contentType);
-    if (status == 404 || contentType.find("text") == std::string_view::npos) AbortSlot(slot);
+    if (status == 404 || !ReadsAsPage(contentType)) AbortSlot(slot);
 }
 
 void SlotPool::CheckStalled() {

@@ -19,7 +19,7 @@ namespace tolvane {
 class EventQueue;
 
 // The largest response body kept, counted after content decoding.
-inline constexpr std::size_t kDefaultBodyCap = std::size_t{32} * 1024 * 1024;
+inline constexpr std::size_t kDefaultBodyCap = kPageBodyCap;
 // What the bodies of all clients of a factory may take together beyond their own parts.
 inline constexpr std::size_t kDefaultSharedBodyBudget = std::size_t{256} * 1024 * 1024;
 // The part of its body memory a client keeps without asking the shared budget.

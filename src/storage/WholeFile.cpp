@@ -93,72 +93,93 @@ std::string SizeLimitText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-namespace {
-
-// Writes into a character device or a named pipe as it is. A pipe that no program reads would
-// make the write wait for ever, so it is refused.
-std::optional<StorageError> WriteIntoSpecialFile(const std::filesystem::path& path,
-                                                 std::string_view bytes) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0) {
-        if (errno == ENXIO) return StorageError{path.string(), "no program reads from it"};
-        return ErrorOf(path, errno);
+FileReplacement::FileReplacement(const std::filesystem::path& path) : target_(path), file_(path) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) {
+        if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) {
+            // A pipe that no program reads would make the write wait for ever, so it is refused.
+            fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd_ < 0) {
+                if (errno == ENXIO) {
+                    failure_ = StorageError{path.string(), "no program reads from it"};
+                } else {
+                    Fail(errno);
+                }
+                return;
+            }
+            const int flags = ::fcntl(fd_, F_GETFL);
+            if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno);
+            return;
+        }
+        if (S_ISDIR(target.st_mode)) {
+            Fail(EISDIR);
+            return;
+        }
+        if (!S_ISREG(target.st_mode)) {
+            failure_ = StorageError{path.string(), kNotRegularFile};
+            return;
+        }
+        std::error_code error;
+        file_ = std::filesystem::canonical(path, error);
+        if (error) {
+            failure_ = StorageError{path.string(), error.message()};
+            return;
+        }
     }
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return ErrorOf(path, errno);
+    // A new file; a link whose file does not exist yet is not followed.
+    const std::filesystem::path folder =
+        file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    // A dot name, so that a file left by a crash before the rename does not pass for a list.
+    temporary_ = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
+    // mkstemp creates the file with mode 0600, failing if the name exists.
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        temporary_.clear();
+        Fail(errno);
     }
-    int failure = WriteAll(file.Get(), bytes);
-    if (failure == 0) failure = file.Close();
-    if (failure != 0) return ErrorOf(path, failure);
-    return std::nullopt;
 }
 
-std::optional<StorageError> ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // A dot name, so that a file left by a crash before the rename does not pass for a list.
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    // mkstemp creates the file with mode 0600, failing if the name exists.
-    Descriptor file(::mkstemp(temporary.data()));
-    if (file.Get() < 0) return ErrorOf(path, errno);
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
 
-    int failure = WriteAll(file.Get(), bytes);
-    if (failure == 0 && ::fsync(file.Get()) != 0) failure = errno;
-    if (failure == 0) failure = file.Close();
-    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        return ErrorOf(path, failure);
+void FileReplacement::Fail(int errorNumber) {
+    if (!failure_) failure_ = ErrorOf(target_, errorNumber);
+}
+
+bool FileReplacement::Append(std::string_view bytes) {
+    if (failure_) return false;
+    if (const int failure = WriteAll(fd_, bytes); failure != 0) Fail(failure);
+    return !failure_;
+}
+
+std::optional<StorageError> FileReplacement::Commit() {
+    if (failure_) return failure_;
+    if (!temporary_.empty() && ::fsync(fd_) != 0) Fail(errno);
+    Descriptor file(fd_);
+    fd_ = -1;
+    if (const int failure = file.Close(); failure != 0) Fail(failure);
+    if (failure_) return failure_;
+    if (temporary_.empty()) return std::nullopt;
+    if (::rename(temporary_.c_str(), file_.c_str()) != 0) {
+        Fail(errno);
+        return failure_;
     }
+    committed_ = true;
     // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder =
+        file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
     Descriptor folderEntry(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderEntry.Get() >= 0) ::fsync(folderEntry.Get());
     return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<StorageError> WriteFileAtomically(const std::filesystem::path& path,
                                                 std::string_view bytes) {
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        // A new file; a link whose file does not exist yet is not followed.
-        return ReplaceFile(path, bytes);
-    }
-    if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) {
-        return WriteIntoSpecialFile(path, bytes);
-    }
-    if (S_ISDIR(target.st_mode)) return ErrorOf(path, EISDIR);
-    if (!S_ISREG(target.st_mode)) return StorageError{path.string(), kNotRegularFile};
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::canonical(path, error);
-    if (error) return StorageError{path.string(), error.message()};
-    if (std::optional<StorageError> failure = ReplaceFile(file, bytes)) {
-        failure->target = path.string();
-        return failure;
-    }
-    return std::nullopt;
+    FileReplacement file(path);
+    file.Append(bytes);
+    return file.Commit();
 }
 
 }  // namespace tolvane

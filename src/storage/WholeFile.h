@@ -37,4 +37,33 @@ std::string SizeLimitText(std::uint64_t bytes);
 std::optional<StorageError> WriteFileAtomically(const std::filesystem::path& path,
                                                 std::string_view bytes);
 
+// WriteFileAtomically for a file written in pieces, so that a large export needs no copy of
+// itself in memory: the pieces go to the temporary file (or straight into a character device or
+// a named pipe), and Commit renames it over the old file. An object that goes without a
+// successful Commit removes its temporary file and leaves the old file as it was.
+class FileReplacement {
+  public:
+    explicit FileReplacement(const std::filesystem::path& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Why the file cannot be written, naming the path as given; nothing while all goes well.
+    const std::optional<StorageError>& Failure() const { return failure_; }
+    // Writes the bytes after those before; false once anything has failed.
+    bool Append(std::string_view bytes);
+    // Puts the new file in place; the error when it, or anything before it, failed.
+    std::optional<StorageError> Commit();
+
+  private:
+    void Fail(int errorNumber);
+
+    std::filesystem::path target_;  // the path as given
+    std::filesystem::path file_;    // the file replaced: a link's file, not the link
+    std::string temporary_;         // empty when writing straight into a special file
+    int fd_ = -1;
+    bool committed_ = false;
+    std::optional<StorageError> failure_;
+};
+
 }  // namespace tolvane

@@ -90,6 +90,13 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"site", "--all", "x", "http://a/"}, "'--all'"},
         {{"list", "--engine", "Yahoo", "urls.txt"}, "'--engine'"},
         {{"files", "--pages", "200", "a"}, "'--pages'"},
+        {{"warc"}, "warc needs a FILE"},
+        {{"warc", "--depth", "1", "a.warc"}, "'--depth'"},
+        {{"warc", "--threads", "3", "a.warc"}, "'--threads'"},
+        {{"warc", "--include-binary", "a.warc"}, "'--include-binary'"},
+        {{"merge"}, "merge needs a FILE"},
+        {{"merge", "--content-any", "x", "a.csv"}, "'--content-any'"},
+        {{"merge", "--saved-settings", "a.csv"}, "'--saved-settings'"},
     };
     for (const auto& row : rows) {
         auto command = ParseCliArguments(row.arguments);
@@ -253,6 +260,28 @@ TEST(ParseCliArguments, CommandLineOptionsApplyAgainOverOtherOptions) {
     EXPECT_EQ(command.format, OutputFormat::Lines);
 }
 
+TEST(ParseCliArguments, ReadsWarcAndMergeWithTheirFilesAndOptions) {
+    CliCommand command = ParseCliArguments({"warc", "--content-phrase", "Contact us", "--format",
+                                            "lines", "a.warc.gz", "--site-filter", "sites.txt",
+                                            "b.warc", "--output", "out.txt"});
+    auto* warc = std::get_if<WarcCommand>(&command);
+    ASSERT_TRUE(warc);
+    EXPECT_EQ(warc->files, (std::vector<std::string>{"a.warc.gz", "b.warc"}));
+    EXPECT_TRUE(warc->crawl.Options().filters.contentFilter.enabled);
+    EXPECT_EQ(warc->crawl.Options().filters.contentFilter.exactPhrase, "Contact us");
+    EXPECT_EQ(warc->crawl.siteFilterFile, "sites.txt");
+    EXPECT_EQ(warc->crawl.format, OutputFormat::Lines);
+    EXPECT_EQ(warc->crawl.outputFile, "out.txt");
+    EXPECT_EQ(warc->crawl.optionUses.size(), 4u) << "applied again over saved settings";
+
+    command = ParseCliArguments({"merge", "--format=rows", "a.csv", "--", "-b.csv"});
+    auto* merge = std::get_if<MergeCommand>(&command);
+    ASSERT_TRUE(merge);
+    EXPECT_EQ(merge->files, (std::vector<std::string>{"a.csv", "-b.csv"}));
+    EXPECT_EQ(merge->format, OutputFormat::Rows);
+    EXPECT_EQ(merge->outputFile, "");
+}
+
 TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
     const std::string usage = CliUsage();
     EXPECT_TRUE(usage.starts_with("Usage: tolvane-cli files [OPTIONS] [PATH...]\n"));
@@ -271,7 +300,11 @@ TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
           "skip links longer than N characters (20..9000)\n",
           "  --mask \"MASK;...\"        the folder scan takes files whose names match a mask "
           "(\"*.txt\")\n",
-          "(5..10000000, 3000 without the option)\n"}) {
+          "(5..10000000, 3000 without the option)\n",
+          "Options of warc, as above:\n"
+          "  --format --output --content-all --content-any --content-phrase --user-filter\n"
+          "  --domain-filter --domain-include --site-filter --saved-settings\n",
+          "Options of merge, as above:\n  --format --output\n"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }
 }

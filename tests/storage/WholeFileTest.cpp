@@ -80,6 +80,34 @@ TEST(WriteFileAtomically, MissingFolderOrAFolderInTheWayIsAnError) {
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
+TEST(FileReplacement, PiecesReplaceTheFileOnlyAtTheCommit) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "export.csv";
+    WriteTestFile(path, "old");
+    {
+        FileReplacement file(path);
+        EXPECT_TRUE(file.Append("first,"));
+        EXPECT_TRUE(file.Append("second\r\n"));
+        EXPECT_EQ(ReadTestFile(path), "old") << "nothing changes before the commit";
+        EXPECT_EQ(EntriesIn(folder.Path()), 2u);
+        EXPECT_FALSE(file.Commit().has_value());
+    }
+    EXPECT_EQ(ReadTestFile(path), "first,second\r\n");
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+    {
+        FileReplacement file(path);
+        EXPECT_TRUE(file.Append("never committed"));
+    }
+    EXPECT_EQ(ReadTestFile(path), "first,second\r\n");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "the temporary file goes with the object";
+    FileReplacement missing(folder.Path() / "no-such-folder" / "a.csv");
+    ASSERT_TRUE(missing.Failure().has_value());
+    EXPECT_EQ(missing.Failure()->target, (folder.Path() / "no-such-folder" / "a.csv").string());
+    EXPECT_FALSE(missing.Append("x"));
+    EXPECT_TRUE(missing.Commit().has_value());
+}
+
 TEST(ReadWholeFile, TellsMissingFromUnreadable) {
     TempFolder folder;
     WriteTestFile(folder.Path() / "a.dat", std::string_view("x\0y\r\n", 5));
