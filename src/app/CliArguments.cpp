@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/CliOptions.h"
+#include "app/DomainCheckArguments.h"
 
 namespace tolvane::cli {
 
@@ -112,6 +113,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
     if (command == "keywords") return ParseCrawl(arguments, SearchTab::Keywords);
+    if (command == "check-domains") return ParseDomainCheck(arguments);
     if (command == "settings") {
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};

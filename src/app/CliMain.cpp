@@ -6,6 +6,7 @@
 #include "app/CliMessages.h"
 #include "app/CliOptions.h"
 #include "app/CrawlRun.h"
+#include "app/DomainCheckRun.h"
 #include "app/SavedSettings.h"
 #include "storage/DataFolders.h"
 
@@ -42,5 +43,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::holds_alternative<cli::SettingsCommand>(command)) return RunSettings();
+    if (auto* check = std::get_if<cli::DomainCheckCommand>(&command))
+        return cli::RunDomainCheck(*check, argc, argv);
     return cli::RunCrawl(std::move(std::get<cli::CrawlCommand>(command)), argc, argv);
 }
