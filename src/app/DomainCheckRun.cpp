@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdint>
@@ -40,6 +41,7 @@ constexpr std::string_view kNotAnAddress = "not-an-address";
 // file of any size costs no more memory than these (and the lines of one read).
 constexpr std::size_t kLinesAhead = 4096;
 constexpr std::size_t kReadSize = 64 * 1024;
+constexpr int kReadsAtOnce = 16;
 // Of a longer line only the start is kept: no address is this long (RFC 5321 §4.5.3.1.3 allows
 // a path of 256 bytes).
 constexpr std::size_t kLongestLine = 1024;
@@ -55,12 +57,17 @@ class AddressInput {
             return;
         }
         struct stat status {};
-        waits_ = ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode);
+        if (::fstat(STDIN_FILENO, &status) != 0) {
+            failure_ = std::generic_category().message(errno);  // closed
+            return;
+        }
+        waits_ = !S_ISREG(status.st_mode);
     }
 
-    // Why the file cannot be read; nothing when it can (stdin always can).
+    // Why the file or stdin cannot be read; nothing when it can.
     std::optional<std::string> OpenFailure() const {
-        if (!file_ || file_->Opened()) return std::nullopt;
+        if (!file_) return failure_.empty() ? std::nullopt : std::optional(Failure());
+        if (file_->Opened()) return std::nullopt;
         return CannotReadMessage(path_, file_->Missing() ? "no such file" : file_->Failure());
     }
     // Whether a read may have to wait; then it is made only once the notifier says it will not.
@@ -97,6 +104,9 @@ class DomainCheckLines {
           output_(output),
           lines_(kLongestLine, [this](const StreamedLine& line) { Take(line); }),
           buffer_(kReadSize) {
+        resume_.setSingleShot(true);
+        resume_.setInterval(0);
+        QObject::connect(&resume_, &QTimer::timeout, [this] { Pump(); });
         if (input_.Waits()) {
             notifier_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
             notifier_->setEnabled(false);
@@ -111,7 +121,13 @@ class DomainCheckLines {
     // every line is printed.
     void Pump() {
         Print();
-        while (!inputEnded_ && window_.size() < kLinesAhead && !input_.Waits()) {
+        for (int reads = 0; !inputEnded_ && window_.size() < kLinesAhead && !input_.Waits();) {
+            // A file of lines without addresses (nothing to wait for) lets the event loop see
+            // a stop signal now and then.
+            if (++reads > kReadsAtOnce) {
+                resume_.start();
+                return;
+            }
             ReadChunk();
             Print();
         }
@@ -185,6 +201,7 @@ class DomainCheckLines {
     LineGatherer lines_;
     std::vector<char> buffer_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer resume_;
     std::deque<Entry> window_;
     std::uint64_t firstNumber_ = 0;  // the number of the line at the front of window_
     bool inputEnded_ = false;

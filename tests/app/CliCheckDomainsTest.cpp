@@ -110,6 +110,7 @@ class StreamingCli {
     StreamingCli& operator=(const StreamingCli&) = delete;
 
     bool Started() const { return pid_ > 0 && in_ >= 0; }
+    pid_t Pid() const { return pid_; }
     void Write(const std::string& text) {
         ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
@@ -164,6 +165,19 @@ TEST(CliCheckDomains, AnswersEachLineOfStdinWhileMoreMayCome) {
               "jane@mx.test\tmx\nbob@nowhere.test\tno-domain\nno address\tnot-an-address\n");
     cli.CloseInput();
     EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 0);
+}
+
+TEST(CliCheckDomains, SigtermEndsItWhileALookUpAndStdinWait) {
+    DnsServer server;
+    ASSERT_GT(server.Port(), 0);
+    StreamingCli cli("127.0.0.1:" + std::to_string(server.Port()));
+    ASSERT_TRUE(cli.Started());
+    cli.Write("first@mx.test\nz@silent.test\n");
+    EXPECT_EQ(cli.ReadUntil("\n", std::chrono::seconds(5)), "first@mx.test\tmx\n");
+    const auto signalled = Clock::now();
+    ::kill(cli.Pid(), SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(3)), 143);
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(1));
 }
 
 // A million lines through a pipe while the first answers take a second: the program reads a
