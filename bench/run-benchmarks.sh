@@ -40,6 +40,11 @@ echo "== Sorting 1,000,000 result rows by each column (Google Benchmark) =="
 "$build/bench/result_sort_bench" --benchmark_counters_tabular=true
 
 echo
+echo "== Mail domain check: 2,000 distinct domains, a resolver on 127.0.0.1 answering 50 ms late =="
+"$build/bench/domain_check_bench" --benchmark_counters_tabular=true ||
+    echo "(checking the 2,000 domains took 4 s or more)"
+
+echo
 echo "== The main window: event loop during a crawl, header sorts, first frame =="
 if [ -x "$build/bench/window_bench" ]; then
     "$here/window-bench.sh" "$build" || echo "(a window figure missed its goal)"

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/CliOptions.h"
+#include "app/DomainCheckArguments.h"
 
 namespace tolvane::cli {
 
@@ -143,6 +144,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "keywords") return ParseCrawl(arguments, SearchTab::Keywords);
     if (command == "warc") return ParseWarc(arguments);
     if (command == "merge") return ParseMerge(arguments);
+    if (command == "check-domains") return ParseDomainCheck(arguments);
     if (command == "settings") {
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};

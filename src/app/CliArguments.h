@@ -80,6 +80,13 @@ struct MergeCommand {
 // `tolvane-cli settings`
 struct SettingsCommand {};
 
+// `tolvane-cli check-domains [--dns-server HOST:PORT] [FILE]`: whether the domain of each
+// address in FILE (or stdin) can receive mail.
+struct DomainCheckCommand {
+    std::string file;       // empty for stdin
+    std::string dnsServer;  // "IP:PORT" or "[IPv6]:PORT"; empty for the system's resolvers
+};
+
 struct HelpCommand {};
 
 // A command line that cannot run: the message names what is wrong, on one line.
@@ -87,8 +94,8 @@ struct UsageError {
     std::string message;
 };
 
-using CliCommand =
-    std::variant<CrawlCommand, WarcCommand, MergeCommand, SettingsCommand, HelpCommand, UsageError>;
+using CliCommand = std::variant<CrawlCommand, WarcCommand, MergeCommand, SettingsCommand,
+                                DomainCheckCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
 

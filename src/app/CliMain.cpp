@@ -6,6 +6,7 @@
 #include "app/CliMessages.h"
 #include "app/CliOptions.h"
 #include "app/CrawlRun.h"
+#include "app/DomainCheckRun.h"
 #include "app/MergeRun.h"
 #include "app/SavedSettings.h"
 #include "app/WarcRun.h"
@@ -47,5 +48,7 @@ int main(int argc, char** argv) {
     if (auto* warc = std::get_if<cli::WarcCommand>(&command)) return cli::RunWarc(std::move(*warc));
     if (auto* merge = std::get_if<cli::MergeCommand>(&command))
         return cli::RunMerge(std::move(*merge));
+    if (auto* check = std::get_if<cli::DomainCheckCommand>(&command))
+        return cli::RunDomainCheck(*check, argc, argv);
     return cli::RunCrawl(std::move(std::get<cli::CrawlCommand>(command)), argc, argv);
 }

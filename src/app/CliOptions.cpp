@@ -471,6 +471,7 @@ std::string CliUsage() {
         "       tolvane-cli warc [OPTIONS] FILE...\n"
         "       tolvane-cli merge [OPTIONS] FILE...\n"
         "       tolvane-cli settings\n"
+        "       tolvane-cli check-domains [--dns-server HOST:PORT] [FILE]\n"
         "       tolvane-cli --help\n"
         "\n"
         "  files PATH...            scan the named files for e-mail addresses, "
@@ -489,6 +490,11 @@ std::string CliUsage() {
         "  settings                 print the settings the window saved as it "
         "would load them,\n"
         "                           one key=value line each (never a password)\n"
+        "  check-domains [FILE]     read addresses, one a line, from FILE (stdin without it\n"
+        "                           or with -) and print ADDRESS<TAB>STATUS for each, in\n"
+        "                           their order: whether the domain can receive mail, one of\n"
+        "                           mx, implicit, null-mx, no-mail, no-domain, unknown;\n"
+        "                           a line that is no address gets not-an-address\n"
         "\n"
         "Options of files:\n";
     for (const CliOption& option : kCliOptions) {
@@ -504,6 +510,10 @@ std::string CliUsage() {
     }
     usage += "\nOptions of warc, as above:\n" + OptionNames(OptionScope::Warc);
     usage += "\nOptions of merge, as above:\n" + OptionNames(OptionScope::Merge);
+    usage +=
+        "\nOptions of check-domains:\n"
+        "  --dns-server HOST:PORT   the resolver to ask (an IPv4 address, or an IPv6 address\n"
+        "                           in brackets); the system's resolvers without it\n";
     return usage;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "analysis/MessageText.h"
 #include "storage/RegularFile.h"
@@ -30,61 +31,44 @@ LinesFile ReadLinesFile(const std::string& path, std::uint64_t maxBytes) {
     return read;
 }
 
-namespace {
+LineGatherer::LineGatherer(std::size_t longestLine, std::function<void(const StreamedLine&)> onLine)
+    : kept_(std::max(longestLine, kLongestQuote)), onLine_(std::move(onLine)) {
+}
 
-// Gathers lines from chunks: a line may arrive in many pieces, and a CR at the end of one chunk
-// may pair with an LF at the start of the next.
-class LineGatherer {
-  public:
-    LineGatherer(std::size_t longestLine, const std::function<void(const StreamedLine&)>& onLine)
-        : kept_(std::max(longestLine, kLongestQuote)), onLine_(onLine) {}
-
-    void Add(std::string_view chunk) {
-        for (std::size_t i = 0; i < chunk.size(); ++i) {
-            const char c = chunk[i];
-            if (afterCr_ && c == '\n') {
-                afterCr_ = false;
-                continue;
-            }
-            afterCr_ = c == '\r';
-            if (c == '\r' || c == '\n') {
-                EndLine();
-                continue;
-            }
-            // The run of line bytes up to the next break goes in at once.
-            const std::size_t end = std::min(chunk.find_first_of("\r\n", i), chunk.size());
-            Append(chunk.substr(i, end - i));
-            i = end - 1;
+void LineGatherer::Add(std::string_view chunk) {
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        if (afterCr_ && c == '\n') {
+            afterCr_ = false;
+            continue;
         }
+        afterCr_ = c == '\r';
+        if (c == '\r' || c == '\n') {
+            EndLine();
+            continue;
+        }
+        // The run of line bytes up to the next break goes in at once.
+        const std::size_t end = std::min(chunk.find_first_of("\r\n", i), chunk.size());
+        Append(chunk.substr(i, end - i));
+        i = end - 1;
     }
+}
 
-    // A last line without a break after it.
-    void Finish() {
-        if (length_ != 0) EndLine();
-    }
+void LineGatherer::Finish() {
+    if (length_ != 0) EndLine();
+}
 
-  private:
-    void Append(std::string_view piece) {
-        length_ += piece.size();
-        if (line_.size() < kept_) line_.append(piece.substr(0, kept_ - line_.size()));
-    }
+void LineGatherer::Append(std::string_view piece) {
+    length_ += piece.size();
+    if (line_.size() < kept_) line_.append(piece.substr(0, kept_ - line_.size()));
+}
 
-    void EndLine() {
-        ++number_;
-        onLine_(StreamedLine{number_, line_, length_});
-        line_.clear();
-        length_ = 0;
-    }
-
-    const std::size_t kept_;
-    const std::function<void(const StreamedLine&)>& onLine_;
-    std::string line_;
-    std::uint64_t length_ = 0;
-    std::uint64_t number_ = 0;
-    bool afterCr_ = false;
-};
-
-}  // namespace
+void LineGatherer::EndLine() {
+    ++number_;
+    onLine_(StreamedLine{number_, line_, length_});
+    line_.clear();
+    length_ = 0;
+}
 
 FileReadOutcome ForEachFileLine(const std::string& path, std::size_t longestLine,
                                 const std::function<void(const StreamedLine&)>& onLine) {

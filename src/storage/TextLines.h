@@ -32,6 +32,31 @@ struct StreamedLine {
     std::uint64_t length = 0;  // of the whole line; more than text.size() when cut
 };
 
+// Gathers the lines of a text that arrives in chunks, split as SplitLines splits: a line may
+// come in many pieces, and a CR at the end of one chunk pairs with an LF at the start of the
+// next. Of a line longer than longestLine only its first longestLine bytes are kept (at least
+// kLongestQuote), however long the line is.
+class LineGatherer {
+  public:
+    LineGatherer(std::size_t longestLine, std::function<void(const StreamedLine&)> onLine);
+
+    // Hands every line the chunk ends to onLine, in order.
+    void Add(std::string_view chunk);
+    // Hands over a last line without a break after it.
+    void Finish();
+
+  private:
+    void Append(std::string_view piece);
+    void EndLine();
+
+    const std::size_t kept_;
+    std::function<void(const StreamedLine&)> onLine_;
+    std::string line_;
+    std::uint64_t length_ = 0;
+    std::uint64_t number_ = 0;
+    bool afterCr_ = false;
+};
+
 // Whether a file was read to its end.
 struct FileReadOutcome {
     bool read = false;

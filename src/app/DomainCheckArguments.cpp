@@ -1,0 +1,79 @@
+#include "app/DomainCheckArguments.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace tolvane::cli {
+
+namespace {
+
+constexpr std::string_view kDnsServerOption = "--dns-server";
+
+bool IsPort(std::string_view text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    return error == std::errc() && end == text.data() + text.size() && port >= 1 && port <= 65535 &&
+           text.front() != '+';
+}
+
+bool IsAddress(int family, std::string_view text) {
+    unsigned char address[sizeof(in6_addr)];
+    return ::inet_pton(family, std::string(text).c_str(), address) == 1;
+}
+
+// "IPv4:PORT" or "[IPv6]:PORT": the resolver is named by its address, as c-ares takes it.
+bool IsDnsServer(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size()) return false;
+    const std::string_view host = text.substr(0, colon);
+    if (!IsPort(text.substr(colon + 1))) return false;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return IsAddress(AF_INET6, host.substr(1, host.size() - 2));
+    return IsAddress(AF_INET, host);
+}
+
+}  // namespace
+
+CliCommand ParseDomainCheck(const std::vector<std::string>& arguments) {
+    DomainCheckCommand command;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
+        if (name != kDnsServerOption) return UsageError{"unknown option '" + argument + "'"};
+        std::string value;
+        if (argument.size() > name.size()) {
+            value = argument.substr(name.size() + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return UsageError{"option --dns-server needs a value"};
+        }
+        if (!IsDnsServer(value)) {
+            return UsageError{
+                "option --dns-server takes HOST:PORT, an IPv4 address or an IPv6 address in "
+                "brackets and a port, not '" +
+                value + "'"};
+        }
+        command.dnsServer = std::move(value);
+    }
+    if (files.size() > 1) return UsageError{"check-domains takes at most one FILE"};
+    if (!files.empty() && files[0].empty())
+        return UsageError{"check-domains takes a FILE name, not an empty word"};
+    if (!files.empty() && files[0] != "-") command.file = files[0];
+    return command;
+}
+
+}  // namespace tolvane::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "analysis/email/MailDomainStatus.h"
+
+namespace tolvane {
+
+// Tells whether the domain of an address can receive mail (see MailDomainStatus), looking each
+// domain up at most once in its life: spellings that CanonicalMailDomain makes the same share
+// one look-up, asked before it ends or after. Many domains are looked up at once.
+class MailDomainChecker {
+  public:
+    using Done = std::function<void(MailDomainStatus status)>;
+
+    virtual ~MailDomainChecker() = default;
+    // Returns at once. done is called exactly once with the domain's status, from the event
+    // loop and one at a time, never from inside Check(); a text that cannot be a domain name is
+    // NoDomain. A done not yet called when the checker goes is never called.
+    virtual void Check(std::string_view domain, Done done) = 0;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/MailDomainChecker.h"
+#include "net/CaresChannel.h"
+#include "net/EventQueue.h"
+#include "net/MailDomainLookup.h"
+
+namespace tolvane {
+
+struct MailDomainCheckSettings {
+    // The resolver to ask, "IP:PORT" or "[IPv6]:PORT"; empty for the system's.
+    std::string dnsServer;
+    // The most a domain's whole look-up may take; after it the domain is Unknown.
+    int timeoutMs = 4000;
+    // Domains looked up at once; the others wait their turn in the order they were asked.
+    std::size_t parallelLookups = 100;
+};
+
+// A MailDomainChecker that asks the DNS through c-ares on the Qt Core event loop of the
+// thread that makes it.
+class CaresMailDomainChecker final : public MailDomainChecker {
+  public:
+    explicit CaresMailDomainChecker(MailDomainCheckSettings settings = {});
+    ~CaresMailDomainChecker() override = default;
+    CaresMailDomainChecker(const CaresMailDomainChecker&) = delete;
+    CaresMailDomainChecker& operator=(const CaresMailDomainChecker&) = delete;
+
+    void Check(std::string_view domain, Done done) override;
+    // Why no domain can be looked up (every check is then Unknown); empty when they can.
+    const std::string& SetupFailure() const { return channel_.SetupFailure(); }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Lookup {
+        MailDomainLookup steps;
+        std::vector<Done> waiting;
+    };
+
+    void Begin(const std::string& domain, Lookup& lookup);
+    void Ask(const std::string& domain, const DnsQuery& query);
+    void OnAnswer(const std::string& domain, const DnsQuery& query, const DnsAnswer& answer);
+    void Finish(const std::string& domain, MailDomainStatus status);
+    void BeginWaitingLookups();
+    void EndOverdueLookups();
+    void ArmDeadlineTimer();
+    void Deliver(Done done, MailDomainStatus status);
+
+    const MailDomainCheckSettings settings_;
+    std::unordered_map<std::string, MailDomainStatus> known_;
+    // The domains under way or waiting their turn, by their canonical name.
+    std::unordered_map<std::string, Lookup> lookups_;
+    std::deque<std::string> turns_;  // the domains waiting their turn
+    std::size_t running_ = 0;
+    // When each running look-up began, oldest first (all have the same time-out); a look-up
+    // that ended before its deadline stays here until then.
+    std::deque<std::pair<Clock::time_point, std::string>> deadlines_;
+    QTimer deadlineTimer_;
+    EventQueue events_;
+    // Last, so that it goes first: its end calls no answer back.
+    CaresChannel channel_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+
+#include <string>
+#include <vector>
+
+#include "storage/TempFolder.h"
+
+namespace tolvane {
+
+// dns_server.py, run for one test on 127.0.0.1 and an ephemeral port, logging its queries.
+class DnsTestServer {
+  public:
+    // delayMs: how long every answer waits.
+    explicit DnsTestServer(int delayMs = 0);
+    ~DnsTestServer();
+    DnsTestServer(const DnsTestServer&) = delete;
+    DnsTestServer& operator=(const DnsTestServer&) = delete;
+
+    bool Running() const { return port_ != 0; }
+    // "127.0.0.1:PORT", as a checker's dnsServer.
+    std::string Address() const;
+    // The queries received so far, "NAME TYPE" each (the name as the client wrote it), in order.
+    std::vector<std::string> Queries() const;
+
+  private:
+    testing::TempFolder folder_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+}  // namespace tolvane
