@@ -11,6 +11,7 @@
 #include "app/CliMessages.h"
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
+#include "app/ExitCodes.h"
 #include "app/ResultOutput.h"
 #include "app/SavedSettings.h"
 #include "app/StopSignals.h"
@@ -27,8 +28,6 @@ namespace tolvane::cli {
 
 namespace {
 
-// The exit code of a process that a signal ended, as shells report it.
-constexpr int kSignalExitBase = 128;
 // How often a folder scan lets the event loop hear of a stop signal.
 constexpr auto kScanEventInterval = std::chrono::milliseconds(20);
 

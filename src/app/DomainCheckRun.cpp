@@ -24,6 +24,7 @@
 #include "analysis/TextHelpers.h"
 #include "analysis/email/EmailPattern.h"
 #include "app/CliMessages.h"
+#include "app/ExitCodes.h"
 #include "app/RowPrinter.h"
 #include "app/StopSignals.h"
 #include "net/CaresMailDomainChecker.h"
@@ -34,7 +35,6 @@ namespace tolvane::cli {
 
 namespace {
 
-constexpr int kSignalExitBase = 128;
 // The status of a line that holds something else than one address.
 constexpr std::string_view kNotAnAddress = "not-an-address";
 // Lines read ahead of the first one not yet printed, so that many look-ups run at once while a

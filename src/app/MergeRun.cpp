@@ -7,6 +7,7 @@
 
 #include "analysis/lists/FoldedStringSet.h"
 #include "app/CliMessages.h"
+#include "app/ExitCodes.h"
 #include "app/ResultOutput.h"
 #include "app/StopSignals.h"
 #include "results/ResultCsvReader.h"
@@ -17,7 +18,6 @@ namespace tolvane::cli {
 
 namespace {
 
-constexpr int kSignalExitBase = 128;
 constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // Bad lines named one by one in a file; the rest are only counted.
 constexpr std::uint64_t kBadLinesNamed = 10;
@@ -79,12 +79,7 @@ int RunMerge(MergeCommand command) {
         }
         if (stopSignals.Signal() != 0) break;
     }
-    if (std::optional<std::string> failure = output.Finish()) {
-        PrintMessage(*failure);
-        return 1;
-    }
-    if (stopSignals.Signal() != 0) return kSignalExitBase + stopSignals.Signal();
-    return unreadable ? 1 : 0;
+    return EndOfFileRun(output, stopSignals.Signal(), unreadable);
 }
 
 }  // namespace tolvane::cli

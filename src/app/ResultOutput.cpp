@@ -1,5 +1,8 @@
 #include "app/ResultOutput.h"
 
+#include "app/CliMessages.h"
+#include "app/ExitCodes.h"
+
 #include <string_view>
 
 namespace tolvane::cli {
@@ -121,6 +124,15 @@ std::optional<std::string> ResultOutput::Finish() {
         return "cannot write the results";
     }
     return std::nullopt;
+}
+
+int EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable) {
+    if (std::optional<std::string> failure = output.Finish()) {
+        PrintMessage(*failure);
+        return 1;
+    }
+    if (stopSignal != 0) return kSignalExitBase + stopSignal;
+    return unreadable ? 1 : 0;
 }
 
 }  // namespace tolvane::cli

@@ -10,6 +10,7 @@
 #include "app/CliMessages.h"
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
+#include "app/ExitCodes.h"
 #include "app/ResultOutput.h"
 #include "app/SavedSettings.h"
 #include "app/StopSignals.h"
@@ -23,7 +24,6 @@ namespace tolvane::cli {
 
 namespace {
 
-constexpr int kSignalExitBase = 128;
 // How long found rows may wait in the output's buffer before they are printed.
 constexpr auto kRowFlushInterval = std::chrono::milliseconds(200);
 
@@ -105,12 +105,7 @@ int RunWarc(WarcCommand command) {
         if (end.kind == DecompressionEnd::Kind::Stopped) break;
     }
     view.EndStatusLine();
-    if (std::optional<std::string> failure = output.Finish()) {
-        PrintMessage(*failure);
-        return 1;
-    }
-    if (stopSignals.Signal() != 0) return kSignalExitBase + stopSignals.Signal();
-    return unreadable ? 1 : 0;
+    return EndOfFileRun(output, stopSignals.Signal(), unreadable);
 }
 
 }  // namespace tolvane::cli
