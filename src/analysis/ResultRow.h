@@ -12,6 +12,9 @@ struct ResultRow {
     SharedText pageTitle;  // shared by the rows of one page
     SharedText pageLocation;
     std::string emailCaption;
+    // Whether the address's domain can receive mail ("mx", "null-mx", ...): empty unless the
+    // search checks domains.
+    std::string domainStatus = {};
     bool operator==(const ResultRow&) const = default;
 };
 

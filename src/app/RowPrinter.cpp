@@ -49,7 +49,7 @@ void RowPrinter::AddResultRow(ResultRow row) {
         row = ResultRow{ReplaceControlsForTerminal(row.email),
                         ReplaceControlsForTerminal(row.pageTitle),
                         ReplaceControlsForTerminal(row.pageLocation),
-                        ReplaceControlsForTerminal(row.emailCaption)};
+                        ReplaceControlsForTerminal(row.emailCaption), std::move(row.domainStatus)};
     }
     AppendResultExportLine(row, ExportOf(format_), buffer_);
     if (format_ != OutputFormat::Csv && buffer_.ends_with("\r\n")) {

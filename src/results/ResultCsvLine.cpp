@@ -59,7 +59,10 @@ void AppendResultCsvLine(const ResultRow& row, std::string& out) {
     AppendField(row.pageLocation, out);
     out += ',';
     AppendField(row.emailCaption, out);
-    out += ",\r\n";
+    out += ',';
+    // The fifth field stays empty unless the search checked the address's domain.
+    AppendField(row.domainStatus, out);
+    out += "\r\n";
 }
 
 std::string ResultCsvLine(const ResultRow& row) {

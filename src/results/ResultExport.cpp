@@ -45,6 +45,10 @@ void AppendResultExportLine(const ResultRow& row, ResultExport format, std::stri
             AppendTabField(row.pageLocation, out);
             out += '\t';
             AppendTabField(row.emailCaption, out);
+            if (!row.domainStatus.empty()) {
+                out += '\t';
+                AppendTabField(row.domainStatus, out);
+            }
             out += "\r\n";
             return;
     }
