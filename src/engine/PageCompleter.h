@@ -39,6 +39,7 @@ class PageCompleter : private html::PageEventHandler,
     void OnTitle(std::string_view title) override;
     void OnLink(std::string_view target) override;
     void OnMailto(std::string_view address, std::string_view caption) override;
+    void OnHiddenAddress(std::string_view address) override;
     const EmailFilterSettings& CurrentEmailFilters() const override;
     const ContentFilterSettings& CurrentContentFilter() const override;
 
@@ -48,6 +49,8 @@ class PageCompleter : private html::PageEventHandler,
     const SortedStringList& binaryExtensions_;
     PageContext context_;
     std::vector<std::string> pageLinks_;
+    // The hidden addresses the reading found, kept until the text scan.
+    std::vector<std::string> hiddenAddresses_;
     std::string newlineBuffer_;
     PageContentFilter contentFilter_;
     html::PageReader pageReader_;

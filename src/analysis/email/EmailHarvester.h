@@ -53,8 +53,9 @@ class EmailHarvester {
 
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
     // EndFile. Reports like ExtractEmails in FileSearch mode. With hidden addresses sought the
-    // file is also read as a page is (html::HiddenAddressReader); what that finds is reported
-    // after the plain finds of the same chunk.
+    // file is also read as a page is (html::HiddenAddressReader), and what each reading finds is
+    // reported as it finds it, so a hidden address may come before a plain one that stands
+    // earlier in the file.
     void FeedFile(std::string_view chunk);
     void EndFile();
     // Ends a file that is not read to its end: what its last chunk left unfinished is dropped.
