@@ -49,8 +49,11 @@ class PageCompleter : private html::PageEventHandler,
     const SortedStringList& binaryExtensions_;
     PageContext context_;
     std::vector<std::string> pageLinks_;
-    // The hidden addresses the reading found, kept until the text scan.
-    std::vector<std::string> hiddenAddresses_;
+    // The hidden addresses the reading found, kept until the text scan: their texts one after
+    // another, and where each ends. Most of them are also plain addresses of the page, so they
+    // are kept without an allocation each.
+    std::string hiddenText_;
+    std::vector<std::size_t> hiddenEnds_;
     std::string newlineBuffer_;
     PageContentFilter contentFilter_;
     html::PageReader pageReader_;

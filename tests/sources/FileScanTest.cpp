@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,9 +119,11 @@ TEST(ScanFileForEmails, FindHiddenFindsHiddenAddressesWhereverTheReadChunksEnd) 
     ASSERT_EQ(text.substr(3 * kChunk - 4, 4), "bo&#");
     text += " plain@site.org";
     EXPECT_EQ(ScanBytes(text, true), (std::vector<std::string>{"plain@site.org"}));
-    EXPECT_EQ(ScanBytes(text, true, AddressScanOptions{true}),
-              (std::vector<std::string>{"office@site.org", "anna@site.org", "bo@site.org",
-                                        "plain@site.org"}));
+    // The two readings report as they find, so only the set of rows is fixed.
+    std::vector<std::string> found = ScanBytes(text, true, AddressScanOptions{true});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"anna@site.org", "bo@site.org", "office@site.org",
+                                               "plain@site.org"}));
 }
 
 TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {

@@ -76,28 +76,42 @@ RenderedTextScanner::FormProgress RenderedTextScanner::StepForm(Form& form, char
     return FormProgress::Failed;
 }
 
+void RenderedTextScanner::ScanBatch() {
+    scanner_.Feed(batch_);
+    batch_.clear();
+}
+
 void RenderedTextScanner::Pass(std::string_view text) {
     if (text.empty()) return;
     if (spaceHeld_) {
-        scanner_.Feed(" ");
         spaceHeld_ = false;
+        PassByte(' ');
     }
-    scanner_.Feed(text);
     passedSinceBreak_ = true;
+    if (batch_.size() + text.size() > kBatchBytes && !batch_.empty()) ScanBatch();
+    if (text.size() >= kBatchBytes) {
+        scanner_.Feed(text);
+    } else {
+        batch_.append(text);
+    }
+}
+
+void RenderedTextScanner::PassByte(char byte) {
+    passedSinceBreak_ = true;
+    if (batch_.size() >= kBatchBytes) ScanBatch();
+    batch_ += byte;
 }
 
 // Any byte that is no address character parts the words on its two sides alike, so one space
 // stands for it.
 void RenderedTextScanner::PassSeparator() {
     spaceHeld_ = false;
-    scanner_.Feed(" ");
-    passedSinceBreak_ = true;
+    PassByte(' ');
 }
 
 void RenderedTextScanner::PassFormResult(const Form& form) {
     spaceHeld_ = false;
-    scanner_.Feed(form.letterCount == kAt.size() ? "@" : ".");
-    passedSinceBreak_ = true;
+    PassByte(form.letterCount == kAt.size() ? '@' : '.');
 }
 
 // A bracket that turned out to hold no "at" or "dot": its letters are text after all, after a
@@ -228,16 +242,18 @@ void RenderedTextScanner::Break() {
     phase_ = Phase::Text;
     spaceHeld_ = false;
     leadByteHeld_ = false;
-    if (passedSinceBreak_) scanner_.Feed(" ");
+    if (passedSinceBreak_) PassByte(' ');
     passedSinceBreak_ = false;
 }
 
 void RenderedTextScanner::Finish() {
     Break();
+    ScanBatch();
     scanner_.Finish();
 }
 
 void RenderedTextScanner::Reset() {
+    batch_.clear();
     scanner_.Reset();
     phase_ = Phase::Text;
     spaceHeld_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "analysis/email/EmailStreamScanner.h"
@@ -16,9 +18,13 @@ namespace tolvane {
 // no-break space; what a scan of the whole text would find is found. Break() marks a place
 // between two pieces where the text is apart (a block element of a page): no address and no
 // bracketed word reaches across it. Addresses are found as EmailStreamScanner finds them in the
-// text with the bracketed words replaced.
+// text with the bracketed words replaced, when their batch is scanned: by Finish() at the latest.
 class RenderedTextScanner {
   public:
+    // The text is gathered and scanned in batches of about this many bytes, since a page
+    // arrives in many small pieces and the scan costs more per call than per byte.
+    static constexpr std::size_t kBatchBytes = std::size_t{16} << 10;
+
     explicit RenderedTextScanner(EmailStreamScanner::OnAddress onAddress);
 
     void Feed(std::string_view text);
@@ -50,11 +56,15 @@ class RenderedTextScanner {
     const char* ContinueForm(const char* p, const char* end);
     const char* SkipSpaceAfterForm(const char* p, const char* end);
     void Pass(std::string_view text);
+    void PassByte(char byte);
+    void ScanBatch();
     void PassSeparator();
     void PassFormResult(const Form& form);
     void PassHeldForm();
 
     EmailStreamScanner scanner_;
+    // The text passed on and not yet scanned.
+    std::string batch_;
     Phase phase_ = Phase::Text;
     // White space ended the last piece and is not passed on yet, since a bracketed word may follow.
     bool spaceHeld_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/Ascii.h"
@@ -14,32 +15,48 @@ namespace tolvane::html {
 
 namespace {
 
-// The elements a browser shows inline, so that an address may run through them; sorted. Any
-// other element parts the text before it from the text after it: a block, a table cell or a
-// line break between two words keeps them apart, and joining words at an element a browser
-// would show apart gives false addresses, while keeping them apart only misses an address split
-// by odd markup.
-constexpr std::array<std::string_view, 34> kInlineElements = {
+// A tag name of up to eight bytes as one number, so that the look-ups below compare numbers; 0
+// for a longer name, which is in neither table.
+constexpr std::uint64_t PackedName(std::string_view name) {
+    if (name.size() > 8) return 0;
+    std::uint64_t packed = 0;
+    for (const char byte : name)
+        packed = packed << 8 | static_cast<unsigned char>(byte);
+    return packed;
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> PackedTable(const std::array<std::string_view, N>& names) {
+    std::array<std::uint64_t, N> table{};
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = PackedName(names[i]);
+    std::ranges::sort(table);
+    return table;
+}
+
+// The elements a browser shows inline, so that an address may run through them. Any other
+// element parts the text before it from the text after it: a block, a table cell or a line break
+// between two words keeps them apart, and joining words at an element a browser would show
+// apart gives false addresses, while keeping them apart only misses an address split by odd
+// markup.
+constexpr auto kInlineElements = PackedTable(std::array<std::string_view, 34>{
     "a",    "abbr", "acronym", "b",  "bdi",  "bdo",   "big",  "cite",   "code",
     "data", "del",  "dfn",     "em", "font", "i",     "ins",  "kbd",    "label",
     "mark", "nobr", "q",       "s",  "samp", "small", "span", "strike", "strong",
-    "sub",  "sup",  "time",    "tt", "u",    "var",   "wbr"};
+    "sub",  "sup",  "time",    "tt", "u",    "var",   "wbr"});
 
 // The elements that have no content and no end tag.
-constexpr std::array<std::string_view, 16> kVoidElements = {
-    "area",  "base",   "br",   "col",  "embed", "frame",  "hr",    "img",
-    "input", "keygen", "link", "meta", "param", "source", "track", "wbr"};
+constexpr auto kVoidElements = PackedTable(std::array<std::string_view, 16>{
+    "area", "base", "br", "col", "embed", "frame", "hr", "img", "input", "keygen", "link", "meta",
+    "param", "source", "track", "wbr"});
 
 template <std::size_t N>
-constexpr bool IsSorted(const std::array<std::string_view, N>& names) {
-    return std::ranges::is_sorted(names);
+bool IsOneOf(const std::array<std::uint64_t, N>& table, std::string_view name) {
+    const std::uint64_t packed = PackedName(name);
+    return packed != 0 && std::ranges::binary_search(table, packed);
 }
-static_assert(IsSorted(kInlineElements) && IsSorted(kVoidElements));
 
-template <std::size_t N>
-bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
-    return std::ranges::binary_search(names, name);
-}
+constexpr std::string_view kCfEmailAttribute = "data-cfemail";
 
 // Whether an attribute value can give an address: it holds an "@" or a bracket.
 bool MayHoldAddress(std::string_view value) {
@@ -103,7 +120,7 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
     inRawText_ = false;
     lastReplacement_.reset();
     for (const Attribute& attribute : tag.attributes) {
-        if (attribute.name == "data-cfemail") {
+        if (attribute.name == kCfEmailAttribute) {
             lastReplacement_ = DecodeCloudflareEmail(attribute.value);
             if (lastReplacement_) ReportWhole(*lastReplacement_);
         } else if (attribute.name == "href" && tag.name == "a") {
@@ -119,12 +136,11 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
             ReadAttributeValue(attribute.value);
         }
     }
-    const bool isVoid = IsOneOf(kVoidElements, tag.name);
     if (replacedDepth_ > 0) {
         // Inside a replaced element nothing is shown, so nothing else is replaced either.
         lastReplacement_.reset();
-        if (tag.name == replacedName_ && !isVoid) ++replacedDepth_;
-    } else if (lastReplacement_ && !isVoid) {
+        if (tag.name == replacedName_ && !IsOneOf(kVoidElements, tag.name)) ++replacedDepth_;
+    } else if (lastReplacement_ && !IsOneOf(kVoidElements, tag.name)) {
         replacedName_.assign(tag.name);
         replacedDepth_ = 1;
     }
