@@ -10,8 +10,8 @@ namespace tolvane::cli {
 
 // The four exports of the "Save" menu: csv "Save as Excel file (CSV file)", lines "Save as text
 // file (E-mails line by line)", comma "Save as text file (E -mails coma separated)", rows "Save
-// Line by Line".
-enum class OutputFormat { Csv, Lines, Comma, Rows };
+// Line by Line"; and jsonl, a JSON object per row (JSON Lines).
+enum class OutputFormat { Csv, Lines, Comma, Rows, Jsonl };
 
 struct CliOption;
 

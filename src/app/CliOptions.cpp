@@ -71,6 +71,7 @@ std::optional<OutputFormat> ParseFormat(const std::string& text) {
     if (text == "lines") return OutputFormat::Lines;
     if (text == "comma") return OutputFormat::Comma;
     if (text == "rows") return OutputFormat::Rows;
+    if (text == "jsonl") return OutputFormat::Jsonl;
     return std::nullopt;
 }
 
@@ -97,7 +98,7 @@ SearchOptions& Options(OptionTarget& target) {
 
 Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<OutputFormat> format = ParseFormat(value);
-    if (!format) return BadValue(option, value, "csv, lines, comma or rows");
+    if (!format) return BadValue(option, value, "csv, lines, comma, rows or jsonl");
     *target.format = *format;
     return std::nullopt;
 }
@@ -229,12 +230,15 @@ const CliOption kOptionTable[] = {
      "option)",
      SettingKey::FileSizeLimitKb, kFiles, ApplyMaxKb},
     {"--format", "FORMAT",
-     "the form of the results, as the \"Save\" menu writes them:\n"
+     "the form of the results, the first four as the \"Save\" menu\n"
+     "writes them:\n"
      "csv: a line of the results CSV file per address (default);\n"
      "lines: the addresses, one per line;\n"
      "comma: the addresses on one line, separated by commas,\n"
      "printed when the search ends;\n"
-     "rows: address, title, location and caption, tab separated",
+     "rows: address, title, location and caption, tab separated;\n"
+     "jsonl: a JSON object per address (email, title, location,\n"
+     "caption), one per line",
      std::nullopt, kBoth, ApplyFormat},
     {"--output", "FILE",
      "write the results to FILE when the search ends (also when\n"

@@ -10,9 +10,9 @@
 
 namespace tolvane::cli {
 
-// Where the rows of a search go, in the form --format chose. Without --output, csv, lines and
-// rows are printed row by row as they are found (RowPrinter); comma, whose one line holds every
-// address, is printed when the search ends. With --output nothing is printed: at the end the
+// Where the rows of a search go, in the form --format chose. Without --output, csv, lines, rows
+// and jsonl are printed row by row as they are found (RowPrinter); comma, whose one line holds
+// every address, is printed when the search ends. With --output nothing is printed: at the end the
 // whole export is written to the file at once, the way the "Save" menu writes it (a temporary
 // file in the same folder renamed over the old one), so the stream and the file get the same
 // bytes.
