@@ -21,8 +21,10 @@ namespace tolvane::html {
 //   read as a browser shows it, comments and tags removed, and every element but the inline ones
 //   (A, SPAN, B, ...) keeps apart the text before and after it; SCRIPT and STYLE show no text;
 // - bracketed "at" and "dot" (RenderedTextScanner), in the text and in attribute values.
-// Each attribute value is a text of its own. What it reports are candidates: texts that the
-// address pattern matches, before the e-mail filters, the label test and the memory of what was
+// Each attribute value is a text of its own. An element with data-cfemail shows no content of
+// its own, up to its end tag, or to the end of the document when none comes (a tree builder would
+// end it with its parent; this reader keeps no tree). What it reports are candidates: texts that
+// the address pattern matches, before the e-mail filters, the label test and the memory of what was
 // reported. An address the plain scan also finds may be reported again.
 class HiddenAddressReader final : public TokenSink {
   public:
