@@ -12,8 +12,8 @@ namespace tolvane::cli {
 
 // The four exports of the "Save" menu: csv "Save as Excel file (CSV file)", lines "Save as text
 // file (E-mails line by line)", comma "Save as text file (E -mails coma separated)", rows "Save
-// Line by Line".
-enum class OutputFormat { Csv, Lines, Comma, Rows };
+// Line by Line"; and jsonl, a JSON object per row (JSON Lines).
+enum class OutputFormat { Csv, Lines, Comma, Rows, Jsonl };
 
 struct CliOption;
 
@@ -51,11 +51,22 @@ struct CrawlCommand {
     std::string siteFilterFile;
     // Start from the settings and lists the window saved, not from the defaults.
     bool savedSettings = false;
+    // --find-hidden: also the addresses pages hide from harvesters.
+    bool findHidden = false;
+    // --check-domains: each row waits for its domain's status; --dns-server: the resolver.
+    bool checkDomains = false;
+    std::string dnsServer;
     // The options of the command line in their order.
     std::vector<OptionUse> optionUses;
 
     // The options of the search as the command stands.
-    SearchOptions Options() const { return SearchOptionsOf(settings, inputs); }
+    SearchOptions Options() const;
+    // The same, taking the inputs' lists over: once, when the search starts.
+    SearchOptions TakeOptions();
+
+  private:
+    // The options the command line gives that the window has no field for.
+    SearchOptions WithCommandLineOptions(SearchOptions options) const;
 };
 
 // The settings a command line starts from: the defaults, but no browser identity unless asked.

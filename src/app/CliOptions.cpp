@@ -1,5 +1,7 @@
 #include "app/CliOptions.h"
 
+#include "app/DomainCheckArguments.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -71,6 +73,7 @@ std::optional<OutputFormat> ParseFormat(const std::string& text) {
     if (text == "lines") return OutputFormat::Lines;
     if (text == "comma") return OutputFormat::Comma;
     if (text == "rows") return OutputFormat::Rows;
+    if (text == "jsonl") return OutputFormat::Jsonl;
     return std::nullopt;
 }
 
@@ -131,7 +134,7 @@ Result ApplyContentWords(const CliOption& option, const std::string& value, Opti
 
 Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::optional<OutputFormat> format = ParseFormat(value);
-    if (!format) return BadValue(option, value, "csv, lines, comma or rows");
+    if (!format) return BadValue(option, value, "csv, lines, comma, rows or jsonl");
     *target.format = *format;
     return std::nullopt;
 }
@@ -205,6 +208,7 @@ Result ApplyEngine(const CliOption& option, const std::string& value, OptionTarg
 constexpr auto kFiles = OptionScope::Files;
 constexpr auto kCrawl = OptionScope::Crawl;
 constexpr auto kBoth = OptionScope::FilesAndCrawl;
+constexpr auto kSearches = OptionScope::Searches;
 constexpr auto kKeywords = OptionScope::Keywords;
 
 const CliOption kOptionTable[] = {
@@ -232,13 +236,46 @@ const CliOption kOptionTable[] = {
          return ApplyCheckedNumber(o, v, t, SettingKey::SkipLargeFiles);
      }},
     {"--format", "FORMAT",
-     "the form of the results, as the \"Save\" menu writes them:\n"
+     "the form of the results, the first four as the \"Save\" menu\n"
+     "writes them:\n"
      "csv: a line of the results CSV file per address (default);\n"
      "lines: the addresses, one per line;\n"
      "comma: the addresses on one line, separated by commas,\n"
      "printed when the search ends;\n"
-     "rows: address, title, location and caption, tab separated",
+     "rows: address, title, location and caption, tab separated;\n"
+     "jsonl: a JSON object per address (email, title, location,\n"
+     "caption), one per line",
      std::nullopt, kBoth, ApplyFormat},
+    {"--find-hidden", "",
+     "also find the addresses pages hide from harvesters: character\n"
+     "references, comments and tags inside an address, [at] and [dot],\n"
+     "and the e-mail protection of Cloudflare",
+     std::nullopt, kSearches,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->findHidden = true;
+         return std::nullopt;
+     }},
+    {"--check-domains", "",
+     "check whether each address's domain can receive mail; the\n"
+     "status (mx, implicit, null-mx, no-mail, no-domain, unknown)\n"
+     "fills the fifth CSV field, a fifth rows column and jsonl's\n"
+     "domain; a row is printed once its domain has answered",
+     std::nullopt, kSearches,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->checkDomains = true;
+         return std::nullopt;
+     }},
+    {"--dns-server", "HOST:PORT",
+     "with --check-domains: the resolver to ask (an IPv4 address, or\n"
+     "an IPv6 address in brackets); the system's resolvers without it",
+     std::nullopt, kSearches,
+     [](const CliOption& o, const std::string& v, OptionTarget& t) -> Result {
+         if (!IsDnsServer(v)) {
+             return BadValue(o, v, "HOST:PORT, an IPv4 address or an IPv6 address in brackets");
+         }
+         t.crawl->dnsServer = v;
+         return std::nullopt;
+     }},
     {"--output", "FILE",
      "write the results to FILE when the search ends (also when\n"
      "a signal stops it) instead of printing them",
@@ -365,6 +402,10 @@ bool InScope(const CliOption& option, OptionScope command) {
     switch (option.scope) {
         case OptionScope::FilesAndCrawl:
             return true;
+        case OptionScope::Searches:
+            return command == OptionScope::Files || command == OptionScope::Crawl ||
+                   command == OptionScope::Keywords ||
+                   (command == OptionScope::Warc && IsHarvestingOption(option));
         case OptionScope::Crawl:
             return command == OptionScope::Crawl || command == OptionScope::Keywords ||
                    (command == OptionScope::Warc && IsHarvestingOption(option));

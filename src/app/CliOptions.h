@@ -15,7 +15,16 @@ namespace tolvane::cli {
 // options to keywords alone; FilesAndCrawl options (the form of the results) to every command.
 // A command is looked up as Files, Crawl (site and list), Keywords, Warc (which takes the
 // crawl's harvesting options) or Merge.
-enum class OptionScope : std::uint8_t { Files, Crawl, FilesAndCrawl, Keywords, Warc, Merge };
+// Searches: files, site, list and keywords, not warc or merge. FilesAndCrawl: every command.
+enum class OptionScope : std::uint8_t {
+    Files,
+    Crawl,
+    FilesAndCrawl,
+    Searches,
+    Keywords,
+    Warc,
+    Merge
+};
 
 // Where an option's value goes: the output format and file, or the command's other parts.
 struct OptionTarget {

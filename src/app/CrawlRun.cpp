@@ -16,10 +16,12 @@
 #include "app/SavedSettings.h"
 #include "app/StopSignals.h"
 #include "engine/SearchEngine.h"
+#include "net/CaresMailDomainChecker.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
 #include "results/ResultList.h"
+#include "session/DomainCheckedRows.h"
 #include "sources/FileScan.h"
 #include "sources/FolderScan.h"
 #include "storage/DataFolders.h"
@@ -126,7 +128,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         QCoreApplication::exit();
     });
 
-    SearchOptions options = SearchOptionsOf(command.settings, std::move(command.inputs));
+    SearchOptions options = command.TakeOptions();
     const bool files = command.tab == SearchTab::Files;
     if (files) {
         ReportMissingFiles(options.files.fileList);
@@ -152,6 +154,18 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     results.SetRowsKept(false);
+    // With --check-domains a row goes out once its domain has answered, rows in their order.
+    std::unique_ptr<CaresMailDomainChecker> checker;
+    std::unique_ptr<DomainCheckedRows> checkedRows;
+    if (command.checkDomains) {
+        checker = std::make_unique<CaresMailDomainChecker>(
+            MailDomainCheckSettings{.dnsServer = command.dnsServer});
+        if (!checker->SetupFailure().empty())
+            PrintMessage("domains cannot be checked: " + checker->SetupFailure());
+        checkedRows = std::make_unique<DomainCheckedRows>(
+            *checker, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
+        results.SetRowListener([&checkedRows](const ResultRow& row) { checkedRows->Add(row); });
+    }
 
     CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
@@ -178,6 +192,15 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (!view.Outcome()) {
         PrintMessage("the search ended without an outcome");
         return 1;
+    }
+    if (checkedRows && checkedRows->Waiting() != 0) {
+        // The last answers are awaited, unless a signal ends the wait: what has none then is
+        // "unknown".
+        if (stopSignal == 0) {
+            checkedRows->SetOnIdle([] { QCoreApplication::quit(); });
+            QCoreApplication::exec();
+        }
+        checkedRows->GiveUpWaiting();
     }
     return EndOfSearch(*view.Outcome(), output, stopSignal);
 }

@@ -24,7 +24,8 @@ bool IsAddress(int family, std::string_view text) {
     return ::inet_pton(family, std::string(text).c_str(), address) == 1;
 }
 
-// "IPv4:PORT" or "[IPv6]:PORT": the resolver is named by its address, as c-ares takes it.
+}  // namespace
+
 bool IsDnsServer(std::string_view text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon + 1 == text.size()) return false;
@@ -34,8 +35,6 @@ bool IsDnsServer(std::string_view text) {
         return IsAddress(AF_INET6, host.substr(1, host.size() - 2));
     return IsAddress(AF_INET, host);
 }
-
-}  // namespace
 
 CliCommand ParseDomainCheck(const std::vector<std::string>& arguments) {
     DomainCheckCommand command;

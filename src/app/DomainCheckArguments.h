@@ -11,4 +11,7 @@ namespace tolvane::cli {
 // UsageError that names what is wrong.
 CliCommand ParseDomainCheck(const std::vector<std::string>& arguments);
 
+// "IPv4:PORT" or "[IPv6]:PORT": a resolver named by its address, as c-ares takes it.
+bool IsDnsServer(std::string_view text);
+
 }  // namespace tolvane::cli

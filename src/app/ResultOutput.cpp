@@ -54,7 +54,7 @@ void ResultOutput::AppendStreamed(const ResultRow& row) {
                          ? ReplaceControlsForTerminal(row.email)
                          : row.email;
     } else {
-        AppendResultExportLine(row, ExportOf(format_), streamed_);
+        AppendFormattedRow(row, format_, streamed_);
     }
     anyStreamedRow_ = true;
 }
@@ -108,11 +108,11 @@ std::optional<std::string> ResultOutput::Finish() {
     if (!outputFile_.empty()) {
         // ExportResults would mark the rows saved; nothing here reads that mark.
         const FileWriteResult written =
-            WriteResultsFile(outputFile_, ResultExportText(rows, ExportOf(format_)));
+            WriteResultsFile(outputFile_, FormattedResults(rows, format_));
         if (!written.written) return written.error;
         return std::nullopt;
     }
-    std::string text = ResultExportText(rows, ExportOf(format_));
+    std::string text = FormattedResults(rows, format_);
     if (text.ends_with("\r\n")) {
         // The one line of the comma separated form, ended with LF as a stream's lines are.
         text.resize(text.size() - 2);

@@ -22,9 +22,9 @@ int EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable);
 // end, as the "Save" menu's file is), so that millions of rows need no memory.
 enum class OutputWrite { AtEnd, Streamed };
 
-// Where the rows of a search go, in the form --format chose. Without --output, csv, lines and
-// rows are printed row by row as they are found (RowPrinter); comma, whose one line holds every
-// address, is printed when the search ends. With --output nothing is printed: at the end the
+// Where the rows of a search go, in the form --format chose. Without --output, csv, lines, rows
+// and jsonl are printed row by row as they are found (RowPrinter); comma, whose one line holds
+// every address, is printed when the search ends. With --output nothing is printed: at the end the
 // whole export is written to the file at once, the way the "Save" menu writes it (a temporary
 // file in the same folder renamed over the old one), so the stream and the file get the same
 // bytes.

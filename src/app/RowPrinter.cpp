@@ -1,5 +1,7 @@
 #include "app/RowPrinter.h"
 
+#include "results/ResultJsonLine.h"
+
 namespace tolvane::cli {
 
 namespace {
@@ -12,7 +14,7 @@ bool IsControlByte(unsigned char byte) {
 
 }  // namespace
 
-ResultExport ExportOf(OutputFormat format) {
+std::optional<ResultExport> ExportOf(OutputFormat format) {
     switch (format) {
         case OutputFormat::Csv:
             return ResultExport::ExcelCsv;
@@ -22,8 +24,24 @@ ResultExport ExportOf(OutputFormat format) {
             return ResultExport::EmailsCommaSeparated;
         case OutputFormat::Rows:
             return ResultExport::LineByLine;
+        case OutputFormat::Jsonl:
+            return std::nullopt;
     }
-    return ResultExport::ExcelCsv;
+    return std::nullopt;
+}
+
+void AppendFormattedRow(const ResultRow& row, OutputFormat format, std::string& out) {
+    const std::optional<ResultExport> exported = ExportOf(format);
+    if (exported) {
+        AppendResultExportLine(row, *exported, out);
+    } else {
+        AppendResultJsonLine(row, out);
+    }
+}
+
+std::string FormattedResults(const ResultList& rows, OutputFormat format) {
+    const std::optional<ResultExport> exported = ExportOf(format);
+    return exported ? ResultExportText(rows, *exported) : JsonLines(rows);
 }
 
 std::string ReplaceControlsForTerminal(std::string_view text) {
@@ -45,15 +63,20 @@ std::string ReplaceControlsForTerminal(std::string_view text) {
 }
 
 void RowPrinter::AddResultRow(ResultRow row) {
-    if (display_ == RowDisplay::Terminal) {
-        row = ResultRow{ReplaceControlsForTerminal(row.email),
-                        ReplaceControlsForTerminal(row.pageTitle),
-                        ReplaceControlsForTerminal(row.pageLocation),
-                        ReplaceControlsForTerminal(row.emailCaption), std::move(row.domainStatus)};
-    }
-    AppendResultExportLine(row, ExportOf(format_), buffer_);
-    if (format_ != OutputFormat::Csv && buffer_.ends_with("\r\n")) {
-        buffer_.erase(buffer_.size() - 2, 1);
+    const std::optional<ResultExport> exported = ExportOf(format_);
+    if (!exported) {
+        AppendResultJsonLine(row, buffer_);
+    } else {
+        if (display_ == RowDisplay::Terminal) {
+            row = ResultRow{
+                ReplaceControlsForTerminal(row.email), ReplaceControlsForTerminal(row.pageTitle),
+                ReplaceControlsForTerminal(row.pageLocation),
+                ReplaceControlsForTerminal(row.emailCaption), std::move(row.domainStatus)};
+        }
+        AppendResultExportLine(row, *exported, buffer_);
+        if (format_ != OutputFormat::Csv && buffer_.ends_with("\r\n")) {
+            buffer_.erase(buffer_.size() - 2, 1);
+        }
     }
     if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "analysis/ResultRow.h"
 #include "app/CliArguments.h"
 #include "results/ResultExport.h"
+#include "results/ResultList.h"
 
 namespace tolvane::cli {
 
@@ -19,13 +21,20 @@ enum class RowFlush {
 // caption could move the cursor or change the terminal's settings.
 enum class RowDisplay { Exact, Terminal };
 
-// The export of the "Save" menu that a format of the command line stands for.
-ResultExport ExportOf(OutputFormat format);
+// The export of the "Save" menu that a format of the command line stands for; none for jsonl.
+std::optional<ResultExport> ExportOf(OutputFormat format);
+// Appends the row's line in the format (nothing for comma, whose one line holds every row).
+void AppendFormattedRow(const ResultRow& row, OutputFormat format, std::string& out);
+
+// The whole text of the rows in the format, as --output writes it: the export of the "Save" menu
+// the format stands for (every line ending with CR LF), or the JSON lines.
+std::string FormattedResults(const ResultList& rows, OutputFormat format);
 
 // Prints every reported row to a stream, in the order rows are added, as its line of the export
-// file the format stands for. A stream is read by other programs (sort, grep), so the lines end
-// with LF, except that `csv` keeps the CR LF of its standard. The comma separated form has no
-// line per row: a printer of that format prints nothing.
+// file the format stands for, or as its JSON line. A stream is read by other programs (sort,
+// grep), so the lines end with LF, except that `csv` keeps the CR LF of its standard. The comma
+// separated form has no line per row: a printer of that format prints nothing. A JSON line has
+// its control characters escaped already, so a terminal gets it as a file does.
 class RowPrinter : public ResultSink {
   public:
     RowPrinter(std::FILE* stream, OutputFormat format, RowFlush flush, RowDisplay display)

@@ -69,7 +69,7 @@ int RunWarc(WarcCommand command) {
     }
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     CliView view(SearchTab::Site, ::isatty(STDERR_FILENO) ? stderr : nullptr);
-    WarcPageReader pages(view, SearchOptionsOf(crawl.settings, std::move(crawl.inputs)), results);
+    WarcPageReader pages(view, crawl.TakeOptions(), results);
     view.SetCountsSource([&pages, &results] {
         return CrawlCounts{pages.Counts().pages, 0, 0, results.FoundEmails().Count()};
     });

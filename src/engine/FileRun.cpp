@@ -111,6 +111,7 @@ void FileRun::OpenLine(std::size_t index) {
     if (!reader_.Open(path, files.skipBinaryFiles)) return;
     fileInHand_ = true;
     ++filesRead_;
+    harvester_.SetScanOptions(AddressScanOptions{options_.filters.findHidden});
     if (beforeFileScan_) beforeFileScan_();
     context_.title.clear();
     context_.location = path;

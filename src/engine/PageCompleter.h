@@ -55,6 +55,7 @@ class PageCompleter : private html::PageEventHandler,
     void OnTitle(std::string_view title) override;
     void OnLink(std::string_view target) override;
     void OnMailto(std::string_view address, std::string_view caption) override;
+    void OnHiddenAddress(std::string_view address) override;
     const EmailFilterSettings& CurrentEmailFilters() const override;
     const ContentFilterSettings& CurrentContentFilter() const override;
 
@@ -65,6 +66,11 @@ class PageCompleter : private html::PageEventHandler,
     const SortedStringList& binaryExtensions_;
     PageContext context_;
     std::vector<std::string> pageLinks_;
+    // The hidden addresses the reading found, kept until the text scan: their texts one after
+    // another, and where each ends. Most of them are also plain addresses of the page, so they
+    // are kept without an allocation each.
+    std::string hiddenText_;
+    std::vector<std::size_t> hiddenEnds_;
     std::string newlineBuffer_;
     bool accepted_ = true;  // the content filter's verdict on the page in hand
     PageContentFilter contentFilter_;

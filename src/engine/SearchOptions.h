@@ -95,6 +95,9 @@ struct FilterOptions {
     bool siteFilterOn = DefaultFlag(SettingKey::SiteFilterOn);
     SubstringList siteFilter;  // [Memo9]
     ContentFilterSettings contentFilter = TableContentFilter();
+    // "Find hidden addresses": pages and files also give the addresses hidden from a plain scan
+    // (AddressScanOptions::findHidden).
+    bool findHidden = false;
 };
 
 // "Settings"

@@ -78,7 +78,7 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"files", "--saved-settings", "a"}, "'--saved-settings'"},
         {{"files", "--threads", "3", "a"}, "'--threads'"},
         {{"settings", "--all"}, "settings takes no arguments"},
-        {{"site", "--format", "xml", "http://a/"}, "csv, lines, comma or rows, not 'xml'"},
+        {{"site", "--format", "xml", "http://a/"}, "csv, lines, comma, rows or jsonl, not 'xml'"},
         {{"files", "--output", "", "a"}, "--output takes a FILE"},
         {{"keywords", "--pages", "150"},
          "--pages takes 100, 200, 300, 400, 500, 600, 700, 800, 900 or 1000, not '150'"},
@@ -208,6 +208,8 @@ TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {
         ParseCliArguments({"files", "--format", "comma", "--output=out.txt", "a"}));
     EXPECT_EQ(files.format, OutputFormat::Comma);
     EXPECT_EQ(files.outputFile, "out.txt");
+    files = std::get<CrawlCommand>(ParseCliArguments({"files", "--format=jsonl", "a"}));
+    EXPECT_EQ(files.format, OutputFormat::Jsonl);
 }
 
 TEST(ParseCliArguments, CrawlDefaultsFollowTheWindowsDefaults) {
@@ -302,8 +304,8 @@ TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
           "(\"*.txt\")\n",
           "(5..10000000, 3000 without the option)\n",
           "Options of warc, as above:\n"
-          "  --format --output --content-all --content-any --content-phrase --user-filter\n"
-          "  --domain-filter --domain-include --site-filter --saved-settings\n",
+          "  --format --find-hidden --output --content-all --content-any --content-phrase\n"
+          "  --user-filter --domain-filter --domain-include --site-filter --saved-settings\n",
           "Options of merge, as above:\n  --format --output\n"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }

@@ -256,4 +256,45 @@ TEST(CliCheckDomains, HelpNamesTheCommandAndItsOption) {
               std::string::npos);
 }
 
+// A search with --check-domains: each row carries its domain's status in every format that
+// has a place for it, the rows in the order they were found, the slow domain's first.
+TEST(CliCheckDomains, ASearchGivesEachRowItsDomainsStatus) {
+    DnsServer server;
+    ASSERT_GT(server.Port(), 0);
+    TempFolder folder;
+    const std::string file = (folder.Path() / "contacts.txt").string();
+    WriteTestFile(
+        file, "first@slow-mx.example.org, then b@null-mx.example.org and c@nowhere.example.org");
+    struct Case {
+        std::string format;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"rows", "first@slow-mx.example.org\t\t" + file + "\t\tmx\n" + "b@null-mx.example.org\t\t" +
+                     file + "\t\tnull-mx\n" + "c@nowhere.example.org\t\t" + file +
+                     "\t\tno-domain\n"},
+        {"csv", "first@slow-mx.example.org,," + file + ",,mx\r\n" + "b@null-mx.example.org,," +
+                    file + ",,null-mx\r\n" + "c@nowhere.example.org,," + file + ",,no-domain\r\n"},
+        {"lines", "first@slow-mx.example.org\nb@null-mx.example.org\nc@nowhere.example.org\n"},
+        {"jsonl", "{\"email\":\"first@slow-mx.example.org\",\"title\":\"\",\"location\":\"" + file +
+                      "\",\"caption\":\"\",\"domain\":\"mx\"}\n"
+                      "{\"email\":\"b@null-mx.example.org\",\"title\":\"\",\"location\":\"" +
+                      file +
+                      "\",\"caption\":\"\",\"domain\":\"null-mx\"}\n"
+                      "{\"email\":\"c@nowhere.example.org\",\"title\":\"\",\"location\":\"" +
+                      file + "\",\"caption\":\"\",\"domain\":\"no-domain\"}\n"},
+    };
+    for (const Case& row : cases) {
+        const CliRun run = RunCli("files --check-domains " + server.Option() + " --format " +
+                                  row.format + " '" + file + "'");
+        EXPECT_EQ(run.exitCode, 0) << row.format;
+        EXPECT_EQ(run.out, row.out) << row.format;
+    }
+    const CliRun off = RunCli("files --format rows '" + file + "'");
+    EXPECT_EQ(off.out, "first@slow-mx.example.org\t\t" + file + "\t\n" +
+                           "b@null-mx.example.org\t\t" + file + "\t\n" +
+                           "c@nowhere.example.org\t\t" + file + "\t\n")
+        << "without the option the rows keep four columns";
+}
+
 }  // namespace

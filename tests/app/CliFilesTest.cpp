@@ -37,6 +37,18 @@ TEST(CliFiles, IncludeBinaryScansPastZeroBytesAndLinesFormatPrintsAddressesOnly)
               "bob@mail.example.org\n");
 }
 
+TEST(CliFiles, FindHiddenAlsoReadsTheAddressesAFileHides) {
+    TempFolder folder;
+    const std::string file = (folder.Path() / "hidden.html").string();
+    WriteTestFile(file,
+                  "<p>plain@example.org</p><p>anna [at] example [dot] com</p>"
+                  "<p>office<!-- -->@example.net</p><p>meet at noon, logo@2x.png</p>");
+    EXPECT_EQ(RunCli("files --format lines '" + file + "'").out, "plain@example.org\n");
+    const CliRun hidden = RunCli("files --find-hidden --format lines '" + file + "'");
+    EXPECT_EQ(hidden.exitCode, 0);
+    EXPECT_EQ(hidden.out, "plain@example.org\nanna@example.com\noffice@example.net\n");
+}
+
 TEST(CliFiles, QuotesALocationWithSpaces) {
     CliRun run = RunCli("files --include-binary 'image with space.bin'");
     EXPECT_EQ(run.out,

@@ -1,4 +1,4 @@
-// The four --format forms, printed and written with --output, and what a failed write leaves.
+// The --format forms, printed and written with --output, and what a failed write leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,9 +63,23 @@ const FormatCase kFormats[] = {
      "sales@fixture.org\tGuide, \"part one\"\tROOTdocs/guide.html\t\r\n"
      "support@fixture.org\tGuide, \"part one\"\tROOTdocs/guide.html\t\r\n"
      "faq.team@fixture.org\tFAQ\tROOTdocs/faq.html\t\r\n"},
+    {"jsonl",
+     "{\"email\":\"Boss@Fixture.org\",\"title\":\"Fixture Home\",\"location\":\"ROOT\","
+     "\"caption\":\"big boss\"}\n"
+     "{\"email\":\"info@fixture.org\",\"title\":\"Fixture Home\",\"location\":\"ROOT\","
+     "\"caption\":\"\"}\n"
+     "{\"email\":\"docs@fixture.org\",\"title\":\"\",\"location\":\"ROOTdocs/\","
+     "\"caption\":\"the docs team, \\\"editors\\\"\"}\n"
+     "{\"email\":\"sales@fixture.org\",\"title\":\"Guide, \\\"part one\\\"\","
+     "\"location\":\"ROOTdocs/guide.html\",\"caption\":\"\"}\n"
+     "{\"email\":\"support@fixture.org\",\"title\":\"Guide, \\\"part one\\\"\","
+     "\"location\":\"ROOTdocs/guide.html\",\"caption\":\"\"}\n"
+     "{\"email\":\"faq.team@fixture.org\",\"title\":\"FAQ\",\"location\":"
+     "\"ROOTdocs/faq.html\",\"caption\":\"\"}\n"},
 };
 
-// On stdout the lines end as other programs expect them: LF, except csv's CR LF.
+// On stdout the lines end as other programs expect them: LF, except csv's CR LF. JSON lines end
+// with LF in a file too.
 std::string AsOnStdout(const std::string& format, const std::string& bytes) {
     return format == "csv" ? bytes : Replace(bytes, "\r\n", "\n");
 }
@@ -108,6 +122,15 @@ TEST(CliOutput, FilesTakeEveryFormatAndTheOutputFileToo) {
         {"rows",
          "Jane.Doe@Example.COM\t\tcontacts.txt\t\r\nsales@shop.example.dev\t\tcontacts.txt\t\r\n"
          "bob@mail.example.org\t\tcontacts.txt\t\r\nnew@other.net\t\tmore.txt\t\r\n"},
+        {"jsonl",
+         "{\"email\":\"Jane.Doe@Example.COM\",\"title\":\"\",\"location\":\"contacts.txt\","
+         "\"caption\":\"\"}\n"
+         "{\"email\":\"sales@shop.example.dev\",\"title\":\"\",\"location\":\"contacts.txt\","
+         "\"caption\":\"\"}\n"
+         "{\"email\":\"bob@mail.example.org\",\"title\":\"\",\"location\":\"contacts.txt\","
+         "\"caption\":\"\"}\n"
+         "{\"email\":\"new@other.net\",\"title\":\"\",\"location\":\"more.txt\","
+         "\"caption\":\"\"}\n"},
     };
     for (const Row& row : rows) {
         const std::string files = "contacts.txt more.txt";

@@ -1,5 +1,6 @@
-// Rows reach a pipe while the crawl goes on, and SIGINT or SIGTERM end a crawl whose downloads
-// stall, or a file search in the middle of a huge file, at once and with the shell's exit codes.
+// Rows (CSV or JSON lines) reach a pipe while the crawl goes on, and SIGINT or SIGTERM end a crawl
+// whose downloads stall, or a file search in the middle of a huge file, at once and with the
+// shell's exit codes.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,12 +8,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -75,6 +78,7 @@ class RunningCli {
     }
 
     pid_t Pid() const { return pid_; }
+    const std::string& Output() const { return output_; }
 
   private:
     pid_t pid_ = -1;
@@ -109,6 +113,37 @@ TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
         EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
         ::unlink(listPath);
     }
+}
+
+TEST(CliSignals, JsonLinesArriveWhileTheCrawlRunsEachAValidObjectOnItsLine) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    tolvane::testing::TempFolder folder;
+    const std::filesystem::path list = folder.Path() / "urls.txt";
+    tolvane::testing::WriteTestFile(list, root + "stall.html\n" + root + "docs/faq.html\n");
+
+    RunningCli cli({"list", "--threads", "2", "--format", "jsonl", list.string()});
+    const std::string faq = root + "docs/faq.html";
+    const std::string expected =
+        "{\"email\":\"info@fixture.org\",\"title\":\"FAQ\",\"location\":\"" + faq +
+        "\",\"caption\":\"Info again\"}\n"
+        "{\"email\":\"faq.team@fixture.org\",\"title\":\"FAQ\",\"location\":\"" +
+        faq + "\",\"caption\":\"\"}\n";
+    EXPECT_TRUE(cli.WaitForOutput(expected, std::chrono::seconds(10)))
+        << "the rows of the finished page are out while the other download stalls: "
+        << cli.Output();
+    EXPECT_EQ(cli.Output(), expected);
+    std::istringstream lines(cli.Output());
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(object.is_object()) << line;
+        EXPECT_EQ(object.size(), 4u) << line;
+        for (const char* key : {"email", "title", "location", "caption"})
+            EXPECT_TRUE(object.contains(key) && object[key].is_string()) << key << ": " << line;
+    }
+    ::kill(cli.Pid(), SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 143);
 }
 
 TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "results/ResultCsvLine.h"
+#include "results/ResultJsonLine.h"
 
 namespace tolvane::cli {
 namespace {
@@ -52,6 +53,16 @@ TEST(RowPrinter, ATerminalSeesNoControlBytesAndAFileGetsTheRowExactly) {
     EXPECT_EQ(Printed(row, OutputFormat::Lines, RowDisplay::Terminal), "a@b.org\n");
     EXPECT_EQ(Printed(row, OutputFormat::Rows, RowDisplay::Terminal),
               "a@b.org\tEvil?[2J title\thttp://b.org/\tcap?[31m\n");
+}
+
+TEST(RowPrinter, PrintsTheJsonLineAlikeToATerminalAndToAFile) {
+    const ResultRow row{"a@b.org", "Evil\x1B[2J \"title\"", "http://b.org/\xFF", "cap\xC2\x9B"};
+    const std::string line = ResultJsonLine(row);
+    EXPECT_EQ(line,
+              "{\"email\":\"a@b.org\",\"title\":\"Evil\\u001b[2J \\\"title\\\"\",\"location\":"
+              "\"http://b.org/\xEF\xBF\xBD\",\"caption\":\"cap\\u009b\"}\n");
+    EXPECT_EQ(Printed(row, OutputFormat::Jsonl, RowDisplay::Terminal), line);
+    EXPECT_EQ(Printed(row, OutputFormat::Jsonl, RowDisplay::Exact), line);
 }
 
 TEST(RowPrinter, StreamsTheCsvLineOfTheWindowsFilesWithFormulasTurnedIntoText) {

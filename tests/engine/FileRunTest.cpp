@@ -263,6 +263,24 @@ TEST_F(FileRunTest, AFailureWhileAFileIsReadDropsThatFileAndTheRunGoesOn) {
     EXPECT_EQ(view.finished.size(), 1u);
 }
 
+TEST_F(FileRunTest, FindHiddenAlsoReportsTheAddressesAFileHides) {
+    const std::string page =
+        File("page.html", "plain@site.org <p>bo&#64;site.org, cy [at] site [dot] org</p>");
+    view.options.files.fileList = {page};
+    view.options.filters.onNewSearch = OnNewSearch::ClearResults;
+    engine.StartSearch(view.options);
+    RunSteps();
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"plain@site.org"}));
+
+    view.options.filters.findHidden = true;
+    engine.StartSearch(view.options);
+    RunSteps();
+    EXPECT_EQ(results.Rows(), (std::vector<ResultRow>{{"plain@site.org", "", page, ""},
+                                                      {"bo@site.org", "", page, ""},
+                                                      {"cy@site.org", "", page, ""}}));
+    EXPECT_EQ(view.status[StatusPanel::Emails], "E-mails: 3");
+}
+
 TEST_F(FileRunTest, AddressesFoundByACrawlAreNotReportedAgainByAFileRun) {
     results.AddResultRow({"known@site.org", "Home", "http://site.org/", ""});
     results.FoundEmails().Add("known@site.org");

@@ -628,6 +628,42 @@ TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
     EXPECT_EQ(results.Rows()[1].pageTitle, "Caf\xC3\xA9");
 }
 
+TEST(SearchEngineHiddenAddresses, APageGivesItsHiddenAddressesOnlyWithFindHidden) {
+    const std::string protectedLink = "/cdn-cgi/l/email-protection#3c58594f577c4f55485912534e5b";
+    const std::string home =
+        "<title>Team</title><p>anna [at] site [dot] org, bo&#64;site.org</p>"
+        "<a href='" +
+        protectedLink + "'>Write to the <b>desk</b></a> plain@site.org";
+    struct Row {
+        bool findHidden;
+        std::vector<ResultRow> rows;
+    };
+    const Row rows[] = {
+        {false, {{"plain@site.org", "Team", "http://site.org/", ""}}},
+        {true,
+         {{"desk@site.org", "Team", "http://site.org/", "Write to the desk"},
+          {"anna@site.org", "Team", "http://site.org/", ""},
+          {"bo@site.org", "Team", "http://site.org/", ""},
+          {"plain@site.org", "Team", "http://site.org/", ""}}},
+    };
+    std::vector<std::vector<std::string>> requestLogs;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.findHidden);
+        testing::EngineRig rig;
+        rig.view.options.site.startingUrl = "http://site.org/";
+        rig.view.options.connection.maxThreads = 1;
+        rig.view.options.filters.findHidden = row.findHidden;
+        rig.engine.StartSearch(rig.view.options);
+        rig.Fetching("http://site.org/").Serve(200, "text/html", home);
+        // The protected link is a link of the site either way, and is followed.
+        rig.Fetching("http://site.org/cdn-cgi/l/email-protection").Serve(200, "text/html", "");
+        EXPECT_EQ(rig.results.Rows(), row.rows);
+        EXPECT_EQ(rig.view.finished.size(), 1u);
+        requestLogs.push_back(rig.network.requestLog);
+    }
+    EXPECT_EQ(requestLogs[0], requestLogs[1]) << "the option changes no request";
+}
+
 TEST_F(SearchEngineTest, ContentFilterRefusalDropsAddressesButFollowsLinks) {
     view.options.filters.contentFilter = {true, "plumbing", "", ""};
     engine.StartSearch(view.options);

@@ -52,6 +52,9 @@ ZONE = {
     "a-fails.test": {"A": "SERVFAIL"},
     "aaaa-fails.test": {"A": ["192.0.2.2"], "AAAA": "SERVFAIL"},
     "slow-mx.test": {"MX": [(10, "mail.mx.test")], "delay": 400},
+    # Names under a top-level label the harvester knows, for searches that find addresses.
+    "slow-mx.example.org": {"MX": [(10, "mail.mx.test")], "delay": 400},
+    "null-mx.example.org": {"MX": [(0, "")]},
 }
 # A resolver gives up on a chain this long; the loop above is cut there.
 LONGEST_CHAIN = 12

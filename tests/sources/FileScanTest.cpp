@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,20 +53,23 @@ struct ScanOutcome {
     std::vector<std::string> emails;
 };
 
-ScanOutcome ScanPath(const std::string& path, bool skipBinary) {
+ScanOutcome ScanPath(const std::string& path, bool skipBinary,
+                     const AddressScanOptions& options = {}) {
     StaticFilters filters;
     SortedStringList tlds = MakeTldList();
     FoldedStringSet found;
     Collect sink;
     PageContext context;
     EmailHarvester harvester(filters, tlds, found, sink, context);
+    harvester.SetScanOptions(options);
     bool exists = ScanFileForEmails(path, skipBinary, context, harvester);
     return ScanOutcome{exists, context.location, sink.emails};
 }
 
-std::vector<std::string> ScanBytes(const std::string& bytes, bool skipBinary) {
+std::vector<std::string> ScanBytes(const std::string& bytes, bool skipBinary,
+                                   const AddressScanOptions& options = {}) {
     TempFile file(bytes);
-    ScanOutcome outcome = ScanPath(file.Path(), skipBinary);
+    ScanOutcome outcome = ScanPath(file.Path(), skipBinary, options);
     EXPECT_TRUE(outcome.exists);
     EXPECT_EQ(outcome.location, file.Path());
     return outcome.emails;
@@ -96,6 +100,30 @@ TEST(ScanFileForEmails, FindsAddressesAcrossReadChunksAndInLargeFiles) {
     EXPECT_EQ(ScanBytes(text, true), expected);
     expected.push_back("after@zero.com");
     EXPECT_EQ(ScanBytes(text, false), expected);
+}
+
+TEST(ScanFileForEmails, FindHiddenFindsHiddenAddressesWhereverTheReadChunksEnd) {
+    constexpr std::size_t kChunk = FileChunkReader::kChunkSize;
+    // Each hidden form is cut by the end of a chunk: the first chunk ends inside the comment,
+    // the second inside the bracketed word, the third inside the character reference.
+    const std::string forms[] = {"office<!-- -->@site.org", "anna [at] site [dot] org",
+                                 "bo&#64;site.org"};
+    const std::size_t cuts[] = {9, 7, 4};
+    std::string text;
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+        text += std::string((i + 1) * kChunk - cuts[i] - text.size() - 1, ' ') + ' ';
+        text += forms[i];
+    }
+    ASSERT_EQ(text.substr(kChunk - 9, 9), "office<!-");
+    ASSERT_EQ(text.substr(2 * kChunk - 7, 7), "anna [a");
+    ASSERT_EQ(text.substr(3 * kChunk - 4, 4), "bo&#");
+    text += " plain@site.org";
+    EXPECT_EQ(ScanBytes(text, true), (std::vector<std::string>{"plain@site.org"}));
+    // The two readings report as they find, so only the set of rows is fixed.
+    std::vector<std::string> found = ScanBytes(text, true, AddressScanOptions{true});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"anna@site.org", "bo@site.org", "office@site.org",
+                                               "plain@site.org"}));
 }
 
 TEST(ScanFileForEmails, SixteenBitTextYieldsNothingEitherWay) {

@@ -115,13 +115,9 @@ std::size_t ValidUtf8Prefix(std::string_view bytes) {
     }
 }
 
-DecodedPage DecodeUtf8(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
-    std::size_t pos = ValidUtf8Prefix(bytes);
-    if (pos == bytes.size()) return DecodedPage::Borrowing(Encoding::Utf8, bytes);
-    std::string out;
-    out.reserve(bytes.size() + 16);
-    out.append(bytes.substr(0, pos));
+// The bytes from `pos` on, the first of them starting an ill-formed sequence, appended with one
+// U+FFFD per ill-formed sequence.
+void AppendReplacingFrom(std::string_view bytes, std::size_t pos, std::string& out) {
     while (pos < bytes.size()) {
         out += kReplacementCharacter;
         pos += ReadUtf8Sequence(bytes, pos).length;
@@ -129,6 +125,16 @@ DecodedPage DecodeUtf8(std::string_view bytes) {
         out.append(bytes.substr(pos, valid));
         pos += valid;
     }
+}
+
+DecodedPage DecodeUtf8(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    const std::size_t pos = ValidUtf8Prefix(bytes);
+    if (pos == bytes.size()) return DecodedPage::Borrowing(Encoding::Utf8, bytes);
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    out.append(bytes.substr(0, pos));
+    AppendReplacingFrom(bytes, pos, out);
     return DecodedPage::Owning(Encoding::Utf8, std::move(out));
 }
 
@@ -381,6 +387,12 @@ std::string WithoutByteOrderMark(std::string text) {
 
 bool IsValidUtf8(std::string_view bytes) {
     return ValidUtf8Prefix(bytes) == bytes.size();
+}
+
+void AppendValidUtf8(std::string_view bytes, std::string& out) {
+    const std::size_t pos = ValidUtf8Prefix(bytes);
+    out.append(bytes.substr(0, pos));
+    AppendReplacingFrom(bytes, pos, out);
 }
 
 DecodedPage DecodeBytes(std::string_view bytes, Encoding encoding) {

@@ -40,6 +40,10 @@ class DecodedPage {
 // U+10FFFF, no cut-off sequence at the end).
 bool IsValidUtf8(std::string_view bytes);
 
+// Appends the bytes read as UTF-8: each ill-formed sequence becomes one U+FFFD, as in DecodeBytes,
+// but a leading byte-order mark is kept, since the bytes need not begin a text.
+void AppendValidUtf8(std::string_view bytes, std::string& out);
+
 // The bytes decoded from `encoding` to UTF-8, a leading U+FEFF dropped. Never fails: what the
 // encoding cannot decode becomes U+FFFD and decoding goes on. Should the system lack a converter
 // for the encoding, the bytes are decoded as windows-1252 and UsedEncoding() says so.

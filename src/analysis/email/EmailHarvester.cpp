@@ -2,6 +2,7 @@
 
 #include "analysis/email/EmailPattern.h"
 #include "analysis/email/MailtoAddress.h"
+#include "analysis/html/HiddenAddressReader.h"
 #include "analysis/lists/BuiltinLists.h"
 
 namespace tolvane {
@@ -16,6 +17,8 @@ EmailHarvester::EmailHarvester(const EmailFilterOptions& options, const SortedSt
       context_(context),
       fileScanner_([this](std::string_view address) { ReportFileAddress(address); }) {
 }
+
+EmailHarvester::~EmailHarvester() = default;
 
 bool EmailHarvester::EmailFiltersAccept(std::string_view address) const {
     return tolvane::EmailFiltersAccept(options_.CurrentEmailFilters(), address);
@@ -42,20 +45,35 @@ constexpr std::size_t kFileBatch = 16;
 }
 
 void EmailHarvester::FeedFile(std::string_view chunk) {
+    if (!fileOptions_) BeginFile();
     currentChunk_ = chunk;
     fileScanner_.Feed(chunk);
+    if (fileOptions_->findHidden) hiddenFileReader_->Feed(chunk);
     // The batch points into the chunk, which the caller reuses after this returns.
     ReportPendingFileAddresses();
     currentChunk_ = {};
 }
 
+void EmailHarvester::BeginFile() {
+    fileOptions_ = scanOptions_;
+    if (!fileOptions_->findHidden) return;
+    if (!hiddenFileReader_) {
+        hiddenFileReader_ = std::make_unique<html::HiddenAddressReader>(
+            [this](std::string_view address) { ReportFileAddress(address); });
+    }
+    hiddenFileReader_->Begin();
+}
+
 void EmailHarvester::EndFile() {
     fileScanner_.Finish();
+    if (fileOptions_ && fileOptions_->findHidden) hiddenFileReader_->Finish();
+    fileOptions_.reset();
     ReportPendingFileAddresses();
 }
 
 void EmailHarvester::AbandonFile() {
     fileScanner_.Reset();
+    fileOptions_.reset();
     pendingFileAddresses_.clear();
 }
 

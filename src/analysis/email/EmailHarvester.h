@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "analysis/AddressScanOptions.h"
 #include "analysis/PageContext.h"
 #include "analysis/ResultRow.h"
 #include "analysis/SearchMode.h"
@@ -14,6 +17,10 @@
 
 namespace tolvane {
 
+namespace html {
+class HiddenAddressReader;
+}
+
 // Turns the addresses found in a page or a file into result rows: filters, the top-level label
 // test and the memory of what was reported (FoundEmails), which all paths share so an address is
 // reported once per results list.
@@ -22,19 +29,33 @@ class EmailHarvester {
     EmailHarvester(const EmailFilterOptions& options, const SortedStringList& tldList,
                    FoldedStringSet& foundEmails, ResultSink& sink, const PageContext& context);
 
+    ~EmailHarvester();
+    EmailHarvester(const EmailHarvester&) = delete;
+    EmailHarvester& operator=(const EmailHarvester&) = delete;
+
     // The content filter's verdict for the page being analysed; a refused page reports nothing.
     void SetContentVerdict(bool accepted) { contentAccepted_ = accepted; }
+    // How the next file is read (a file in hand keeps the options it began with). A page's
+    // hidden addresses come from its reading (html::PageReader) through AddPageEmail.
+    void SetScanOptions(const AddressScanOptions& options) { scanOptions_ = options; }
 
     // Scans a page's text into PageEmails. In FileSearch mode each new accepted address is
     // reported at once instead, in order of occurrence, with the context's location.
     void ExtractEmails(std::string_view text, SearchMode mode);
+
+    // Adds an address the page gave otherwise than in its text (a hidden one) to PageEmails:
+    // after ExtractEmails, before ReportPageEmails.
+    void AddPageEmail(std::string_view address) { pageEmails_.Add(address); }
 
     // The rest of a page's pass: filters and label test over PageEmails, then one row per new
     // address in ascending order.
     void ReportPageEmails(const SharedText& title, const SharedText& location);
 
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
-    // EndFile. Reports like ExtractEmails in FileSearch mode.
+    // EndFile. Reports like ExtractEmails in FileSearch mode. With hidden addresses sought the
+    // file is also read as a page is (html::HiddenAddressReader), and what each reading finds is
+    // reported as it finds it, so a hidden address may come before a plain one that stands
+    // earlier in the file.
     void FeedFile(std::string_view chunk);
     void EndFile();
     // Ends a file that is not read to its end: what its last chunk left unfinished is dropped.
@@ -48,6 +69,7 @@ class EmailHarvester {
     const SortedStringList& PageEmails() const { return pageEmails_; }
 
   private:
+    void BeginFile();
     void ReportFileAddress(std::string_view address);
     void ReportPendingFileAddresses();
 
@@ -58,6 +80,11 @@ class EmailHarvester {
         std::uint64_t hash;
     };
 
+    AddressScanOptions scanOptions_;
+    // The options of the file in hand; set with its first chunk.
+    std::optional<AddressScanOptions> fileOptions_;
+    // Made for the first file read for hidden addresses.
+    std::unique_ptr<html::HiddenAddressReader> hiddenFileReader_;
     const EmailFilterOptions& options_;
     const SortedStringList& tldList_;
     FoldedStringSet& foundEmails_;

@@ -1,6 +1,9 @@
 #include "analysis/html/PageReader.h"
 
+#include <optional>
+
 #include "analysis/TextHelpers.h"
+#include "analysis/email/CloudflareEmail.h"
 
 namespace tolvane::html {
 
@@ -20,8 +23,15 @@ bool StartsWithMailto(std::string_view href) {
 
 }  // namespace
 
-void PageReader::Read(std::string_view body, PageEventHandler& handler) {
+PageReader::PageReader()
+    : hidden_([this](std::string_view address) { handler_->OnHiddenAddress(address); }) {
+}
+
+void PageReader::Read(std::string_view body, PageEventHandler& handler,
+                      const AddressScanOptions& options) {
     handler_ = &handler;
+    findHidden_ = options.findHidden;
+    if (findHidden_) hidden_.StartDocument();
     rawContent_ = RawContent::None;
     inMailto_ = false;
     tokenizer_.Tokenize(body, *this);
@@ -37,14 +47,22 @@ void PageReader::EndRawContent() {
 
 void PageReader::OnStartTag(const StartTag& tag) {
     EndRawContent();
+    if (findHidden_) {
+        hidden_.OnStartTag(tag);
+        if (inMailto_ && hidden_.ReplacementOfLastStartTag())
+            caption_.append(*hidden_.ReplacementOfLastStartTag());
+    }
     if (tag.name == "a") {
         const auto href = tag.FindAttribute("href");
         if (!href) return;
         handler_->OnLink(*href);
-        if (!inMailto_ && StartsWithMailto(*href)) {
+        if (inMailto_) return;
+        if (StartsWithMailto(*href)) {
             inMailto_ = true;
             mailtoAddress_.assign(href->substr(kMailtoPrefix.size()));
             caption_.clear();
+        } else if (findHidden_) {
+            StartProtectedLink(*href);
         }
     } else if (tag.name == "frame") {
         if (const auto src = tag.FindAttribute("src")) handler_->OnLink(*src);
@@ -56,8 +74,20 @@ void PageReader::OnStartTag(const StartTag& tag) {
     }
 }
 
+// A link to Cloudflare's protection page whose script makes it a mailto link.
+void PageReader::StartProtectedLink(std::string_view href) {
+    const auto hex = CloudflareLinkHex(href);
+    if (!hex) return;
+    std::optional<std::string> text = DecodeCloudflareEmail(*hex);
+    if (!text) return;
+    inMailto_ = true;
+    mailtoAddress_ = std::move(*text);
+    caption_.clear();
+}
+
 void PageReader::OnEndTag(std::string_view name) {
     EndRawContent();
+    if (findHidden_) hidden_.OnEndTag(name);
     if (inMailto_ && name == "a") {
         inMailto_ = false;
         handler_->OnMailto(mailtoAddress_, caption_);
@@ -65,22 +95,27 @@ void PageReader::OnEndTag(std::string_view name) {
 }
 
 void PageReader::OnCharacters(std::string_view text) {
-    if (rawContent_ == RawContent::Title)
+    if (findHidden_) hidden_.OnCharacters(text);
+    if (rawContent_ == RawContent::Title) {
         title_.append(text);
-    else if (inMailto_ && rawContent_ == RawContent::None)
-        caption_.append(text);
+    } else if (inMailto_ && rawContent_ == RawContent::None) {
+        if (!(findHidden_ && hidden_.InReplacedElement())) caption_.append(text);
+    }
 }
 
-void PageReader::OnComment(std::string_view) {
+void PageReader::OnComment(std::string_view data) {
     EndRawContent();
+    if (findHidden_) hidden_.OnComment(data);
 }
 
-void PageReader::OnDoctype(const Doctype&) {
+void PageReader::OnDoctype(const Doctype& doctype) {
     EndRawContent();
+    if (findHidden_) hidden_.OnDoctype(doctype);
 }
 
 void PageReader::OnEndOfFile() {
     EndRawContent();
+    if (findHidden_) hidden_.OnEndOfFile();
 }
 
 }  // namespace tolvane::html

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/AddressScanOptions.h"
+#include "analysis/html/HiddenAddressReader.h"
 #include "analysis/html/TokenSink.h"
 #include "analysis/html/Tokenizer.h"
 
@@ -17,8 +19,12 @@ class PageEventHandler {
     // The href of an A start tag or the src of a FRAME start tag, also when empty.
     virtual void OnLink(std::string_view target) = 0;
     // A mailto link whose A end tag has been read: the href after its first seven characters
-    // ("mailto:" in any letter case) and the text read between the start and the end tag.
+    // ("mailto:" in any letter case) and the text read between the start and the end tag. With
+    // hidden addresses sought, a link protected by Cloudflare is one too: `address` is then the
+    // text its script puts after "mailto:".
     virtual void OnMailto(std::string_view address, std::string_view caption) = 0;
+    // With hidden addresses sought: a candidate that HiddenAddressReader found.
+    virtual void OnHiddenAddress(std::string_view) {}
 };
 
 // Reads a page body for its title, its link targets and its mailto links. One reader serves
@@ -30,9 +36,15 @@ class PageEventHandler {
 // link has begun, text up to the next A end tag forms its caption, and A start tags in between
 // begin no new one; a mailto link without an end tag is not reported. A TITLE cut off by the end of
 // the page is reported.
+//
+// With hidden addresses sought the same pass also runs a HiddenAddressReader, and a caption reads
+// as a browser shows it once Cloudflare's script has run: an element with data-cfemail gives the
+// text it hides instead of its content.
 class PageReader final : private TokenSink {
   public:
-    void Read(std::string_view body, PageEventHandler& handler);
+    PageReader();
+    void Read(std::string_view body, PageEventHandler& handler,
+              const AddressScanOptions& options = {});
 
   private:
     void OnStartTag(const StartTag& tag) override;
@@ -42,12 +54,15 @@ class PageReader final : private TokenSink {
     void OnDoctype(const Doctype& doctype) override;
     void OnEndOfFile() override;
     void EndRawContent();
+    void StartProtectedLink(std::string_view href);
 
     // Which element's text the tokenizer is reading as a piece of its own kind.
     enum class RawContent { None, Title, Other };
 
     Tokenizer tokenizer_;
     PageEventHandler* handler_ = nullptr;
+    bool findHidden_ = false;
+    HiddenAddressReader hidden_;
     RawContent rawContent_ = RawContent::None;
     std::string title_;
     bool inMailto_ = false;

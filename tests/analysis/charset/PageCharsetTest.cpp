@@ -285,7 +285,14 @@ TEST(CharsetDecoding, InvalidUtf8BecomesOneReplacementPerBrokenSequence) {
     for (const Row& row : rows) {
         EXPECT_EQ(IsValidUtf8(row.bytes), row.bytes == row.expected) << row.name;
         EXPECT_EQ(DecodeBytes(row.bytes, Encoding::Utf8).Text(), row.expected) << row.name;
+        std::string appended = "kept ";
+        AppendValidUtf8(row.bytes, appended);
+        EXPECT_EQ(appended, "kept " + row.expected) << row.name;
     }
+    // Appended bytes need not begin a text, so a byte-order mark stays.
+    std::string appended;
+    AppendValidUtf8("\xEF\xBB\xBFx\xFF", appended);
+    EXPECT_EQ(appended, "\xEF\xBB\xBFx\uFFFD");
 }
 
 TEST(CharsetDecoding, ValidUtf8AndAsciiAreBorrowedNotCopied) {

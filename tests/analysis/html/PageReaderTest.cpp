@@ -21,12 +21,21 @@ class RecordingHandler final : public PageEventHandler {
     void OnMailto(std::string_view address, std::string_view caption) override {
         events.push_back("mailto:" + std::string(address) + "|" + std::string(caption));
     }
+    void OnHiddenAddress(std::string_view address) override {
+        events.push_back("hidden:" + std::string(address));
+    }
 };
 
-std::vector<std::string> Read(PageReader& reader, std::string_view page) {
+std::vector<std::string> Read(PageReader& reader, std::string_view page,
+                              const AddressScanOptions& options = {}) {
     RecordingHandler handler;
-    reader.Read(page, handler);
+    reader.Read(page, handler, options);
     return handler.events;
+}
+
+std::vector<std::string> WithoutHiddenEvents(std::vector<std::string> events) {
+    std::erase_if(events, [](const std::string& event) { return event.starts_with("hidden:"); });
+    return events;
 }
 
 struct PageCase {
@@ -88,8 +97,25 @@ TEST(PageReader, ReportsTitlesLinksAndMailtoLinksInDocumentOrder) {
          {"link:1", "title:T", "link:mailto:m@n.op", "mailto:m@n.op|m", "link:2"}},
     };
     PageReader reader;
-    for (const PageCase& c : cases)
+    for (const PageCase& c : cases) {
         EXPECT_EQ(Read(reader, c.page), c.events) << c.name;
+        // Seeking hidden addresses adds its own events and changes none of these.
+        EXPECT_EQ(WithoutHiddenEvents(Read(reader, c.page, AddressScanOptions{true})), c.events)
+            << c.name << ", hidden addresses sought";
+    }
+}
+
+TEST(PageReader, WithHiddenAddressesSoughtAProtectedLinkIsAMailtoLinkWithTheCaptionShown) {
+    const std::string link = "/cdn-cgi/l/email-protection#6b0f0e18002b0e130a061b070e45080406";
+    const std::string page = "<a href='" + link +
+                             "'>Desk: <span data-cfemail=6b0f0e18002b0e130a061b070e45080406>"
+                             "[email&#160;<b>protected</b>]</span>!</a><p>after</p>";
+    PageReader reader;
+    EXPECT_EQ(Read(reader, page, AddressScanOptions{true}),
+              (std::vector<std::string>{"hidden:desk@example.com", "link:" + link,
+                                        "hidden:desk@example.com",
+                                        "mailto:desk@example.com|Desk: desk@example.com!"}));
+    EXPECT_EQ(Read(reader, page), (std::vector<std::string>{"link:" + link}));
 }
 
 // Only TITLE, SCRIPT and STYLE hold text of their own kind; the elements a browser would also

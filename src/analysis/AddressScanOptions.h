@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tolvane {
+
+// How a page or a file is read for addresses, beyond the e-mail filters. Taken when a page or a
+// file begins, so one document is read one way throughout.
+struct AddressScanOptions {
+    // Also find the addresses a page hides from a scan of its bytes: Cloudflare's e-mail
+    // protection, character references, comments or inline markup inside an address, and
+    // bracketed "at" and "dot" (see html::HiddenAddressReader).
+    bool findHidden = false;
+};
+
+}  // namespace tolvane
