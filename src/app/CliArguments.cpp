@@ -128,19 +128,6 @@ CliCommand ParseMerge(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-SearchOptions CrawlCommand::Options() const {
-    return WithCommandLineOptions(SearchOptionsOf(settings, inputs));
-}
-
-SearchOptions CrawlCommand::TakeOptions() {
-    return WithCommandLineOptions(SearchOptionsOf(settings, std::move(inputs)));
-}
-
-SearchOptions CrawlCommand::WithCommandLineOptions(SearchOptions options) const {
-    options.filters.findHidden = findHidden;
-    return options;
-}
-
 Settings CommandLineDefaults() {
     Settings settings;
     settings.SetChoice(SettingKey::BrowserIdentity, -1);

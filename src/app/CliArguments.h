@@ -51,22 +51,15 @@ struct CrawlCommand {
     std::string siteFilterFile;
     // Start from the settings and lists the window saved, not from the defaults.
     bool savedSettings = false;
-    // --find-hidden: also the addresses pages hide from harvesters.
-    bool findHidden = false;
-    // --check-domains: each row waits for its domain's status; --dns-server: the resolver.
-    bool checkDomains = false;
+    // --dns-server: the resolver that --check-domains asks; empty for the system's.
     std::string dnsServer;
     // The options of the command line in their order.
     std::vector<OptionUse> optionUses;
 
     // The options of the search as the command stands.
-    SearchOptions Options() const;
+    SearchOptions Options() const { return SearchOptionsOf(settings, inputs); }
     // The same, taking the inputs' lists over: once, when the search starts.
-    SearchOptions TakeOptions();
-
-  private:
-    // The options the command line gives that the window has no field for.
-    SearchOptions WithCommandLineOptions(SearchOptions options) const;
+    SearchOptions TakeOptions() { return SearchOptionsOf(settings, std::move(inputs)); }
 };
 
 // The settings a command line starts from: the defaults, but no browser identity unless asked.

@@ -250,21 +250,13 @@ const CliOption kOptionTable[] = {
      "also find the addresses pages hide from harvesters: character\n"
      "references, comments and tags inside an address, [at] and [dot],\n"
      "and the e-mail protection of Cloudflare",
-     std::nullopt, kSearches,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         t.crawl->findHidden = true;
-         return std::nullopt;
-     }},
+     SettingKey::FindHiddenAddresses, kSearches, ApplyCheck},
     {"--check-domains", "",
      "check whether each address's domain can receive mail; the\n"
      "status (mx, implicit, null-mx, no-mail, no-domain, unknown)\n"
      "fills the fifth CSV field, a fifth rows column and jsonl's\n"
      "domain; a row is printed once its domain has answered",
-     std::nullopt, kSearches,
-     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
-         t.crawl->checkDomains = true;
-         return std::nullopt;
-     }},
+     SettingKey::CheckMailDomains, kSearches, ApplyCheck},
     {"--dns-server", "HOST:PORT",
      "with --check-domains: the resolver to ask (an IPv4 address, or\n"
      "an IPv6 address in brackets); the system's resolvers without it",

@@ -157,7 +157,7 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     // With --check-domains a row goes out once its domain has answered, rows in their order.
     std::unique_ptr<CaresMailDomainChecker> checker;
     std::unique_ptr<DomainCheckedRows> checkedRows;
-    if (command.checkDomains) {
+    if (options.filters.checkDomains) {
         checker = std::make_unique<CaresMailDomainChecker>(
             MailDomainCheckSettings{.dnsServer = command.dnsServer});
         if (!checker->SetupFailure().empty())

@@ -97,7 +97,10 @@ struct FilterOptions {
     ContentFilterSettings contentFilter = TableContentFilter();
     // "Find hidden addresses": pages and files also give the addresses hidden from a plain scan
     // (AddressScanOptions::findHidden).
-    bool findHidden = false;
+    bool findHidden = DefaultFlag(SettingKey::FindHiddenAddresses);
+    // "Check whether domains accept mail": each row gets its domain's status
+    // (MailDomainStatus).
+    bool checkDomains = DefaultFlag(SettingKey::CheckMailDomains);
 };
 
 // "Settings"

@@ -66,6 +66,8 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     filters.contentFilter.anyWords = s.Text(ContentAnyWords);
     filters.contentFilter.exactPhrase = s.Text(ContentExactPhrase);
     filters.contentFilter.enabled = s.Flag(ContentFilterOn);
+    filters.findHidden = s.Flag(FindHiddenAddresses);
+    filters.checkDomains = s.Flag(CheckMailDomains);
 
     ConnectionOptions& connection = options.connection;
     connection.timeoutSeconds = s.Number(TimeoutSeconds);

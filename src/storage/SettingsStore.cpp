@@ -5,17 +5,34 @@
 
 namespace tolvane {
 
+namespace {
+
+// The settings added since, over the classic ones: the file's faults are left out, as its
+// settings then simply keep their defaults.
+void LoadAddedSettings(const std::filesystem::path& dataFolder, std::size_t recentAddressCount,
+                       Settings& settings) {
+    const WholeFileRead file = ReadWholeFile(dataFolder / kAddedSettingsFileName);
+    if (!file.bytes) return;
+    settings =
+        ReadSettingsText(*file.bytes, recentAddressCount, SettingFile::Added, settings).settings;
+}
+
+}  // namespace
+
 SettingsLoad LoadSettingsFile(const std::filesystem::path& dataFolder,
                               std::size_t recentAddressCount) {
     SettingsLoad load;
     WholeFileRead file = ReadWholeFile(dataFolder / kSettingsFileName);
     load.error = std::move(file.error);
-    if (!file.bytes) return load;
-    load.fileFound = true;
-    SettingsTextLoad text = ReadSettingsText(DecodeSettingsFile(*file.bytes), recentAddressCount);
-    load.settings = std::move(text.settings);
-    load.stoppedAt = text.stoppedAt;
-    load.stoppedValue = std::move(text.stoppedValue);
+    if (file.bytes) {
+        load.fileFound = true;
+        SettingsTextLoad text =
+            ReadSettingsText(DecodeSettingsFile(*file.bytes), recentAddressCount);
+        load.settings = std::move(text.settings);
+        load.stoppedAt = text.stoppedAt;
+        load.stoppedValue = std::move(text.stoppedValue);
+    }
+    LoadAddedSettings(dataFolder, recentAddressCount, load.settings);
     return load;
 }
 
@@ -31,8 +48,11 @@ SettingsLoad LoadSettings(const std::filesystem::path& dataFolder, std::size_t r
 
 std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFolder,
                                              const Settings& settings) {
-    return WriteFileAtomically(dataFolder / kSettingsFileName,
-                               EncodeSettingsFile(FormatSettingsText(settings)));
+    if (auto error = WriteFileAtomically(dataFolder / kSettingsFileName,
+                                         EncodeSettingsFile(FormatSettingsText(settings))))
+        return error;
+    return WriteFileAtomically(dataFolder / kAddedSettingsFileName,
+                               FormatSettingsText(settings, SettingFile::Added));
 }
 
 StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& settings,

@@ -12,6 +12,8 @@
 namespace tolvane {
 
 inline constexpr const char* kSettingsFileName = "optset.dat";
+// The settings added since, as plain "key=value" lines.
+inline constexpr const char* kAddedSettingsFileName = "options.txt";
 
 struct SettingsLoad {
     Settings settings;
@@ -23,7 +25,8 @@ struct SettingsLoad {
     std::optional<StorageError> error;
 };
 
-// The settings of "optset.dat" in the data folder; the defaults when it is missing. The
+// The settings of "optset.dat" in the data folder, then those of "options.txt"; the defaults
+// where a file is missing. A value that stops the load of one file leaves the other's alone. The
 // passwords stay empty: they are never in the file. recentAddressCount is the number of items
 // of "Starting URL:" (see ReadSettingsText).
 SettingsLoad LoadSettingsFile(const std::filesystem::path& dataFolder,
@@ -33,7 +36,7 @@ SettingsLoad LoadSettingsFile(const std::filesystem::path& dataFolder,
 SettingsLoad LoadSettings(const std::filesystem::path& dataFolder, std::size_t recentAddressCount,
                           CredentialStore& store);
 
-// Writes "optset.dat", without the passwords.
+// Writes "optset.dat" and "options.txt", without the passwords.
 std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFolder,
                                              const Settings& settings);
 

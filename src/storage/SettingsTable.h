@@ -73,9 +73,12 @@ enum class SettingKey : std::uint8_t {
     AutoSaveMinutes,
     // The second internal page
     KeywordQueryText,
+    // Settings added since, kept in a file of their own (see SettingFile)
+    FindHiddenAddresses,
+    CheckMailDomains,
 };
 
-inline constexpr std::size_t kSettingCount = 52;
+inline constexpr std::size_t kSettingCount = 54;
 
 // Flag: a check box or radio button. Number: a number field with arrows and a range. Text: a
 // one-line text field. Choice: a drop-down list, whose value is the index of its item.
@@ -86,6 +89,10 @@ enum class SettingPage : std::uint8_t { Site, Keywords, List, Files, Options, Se
 
 // A secret never reaches the settings file; it is kept in the credential store.
 enum class SettingSecrecy : std::uint8_t { Plain, Secret };
+
+// The file a setting is kept in: "optset.dat", whose keys and rules stay as they have always
+// been, or the file of the settings added since ("options.txt"), read by the same rules.
+enum class SettingFile : std::uint8_t { Classic, Added };
 
 // Radio buttons of one group: checking one unchecks the others.
 enum class RadioGroup : std::uint8_t { None, OnNewSearch };
@@ -119,6 +126,7 @@ struct SettingDefinition {
     bool editable = false;
     SettingSecrecy secrecy = SettingSecrecy::Plain;
     RadioGroup radioGroup = RadioGroup::None;
+    SettingFile file = SettingFile::Classic;
 };
 
 // The depth choices of the site and list pages: item 0 is no limit, item d + 1 is depth d.
@@ -229,12 +237,18 @@ constexpr SettingDefinition Hinted(SettingDefinition row, std::string_view hint)
     return row;
 }
 
+constexpr SettingDefinition Added(SettingDefinition row) {
+    row.file = SettingFile::Added;
+    return row;
+}
+
 }  // namespace settings_rows
 
 // The settings, one row per SettingKey in its order. Every default and range of the program
 // comes from here: the window's fields, the engine's limits and the command line's options.
 inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [] {
     using enum SettingKey;
+    using settings_rows::Added;
     using settings_rows::Choice;
     using settings_rows::Editable;
     using settings_rows::Flag;
@@ -337,6 +351,11 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Number(AutoSaveMinutes, "SpinEdit5", kSettings, 10, {5, 60}, "", "minutes"),
 
         Text(KeywordQueryText, "Edit4", SettingPage::Internal, "Edit4", ""),
+
+        Added(Flag(FindHiddenAddresses, "FindHiddenAddresses", kOptions, false,
+                   "Find hidden addresses")),
+        Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false,
+                   "Check whether domains accept mail")),
     };
 }();
 

@@ -11,10 +11,10 @@
 
 namespace tolvane {
 
-std::string FormatSettingsText(const Settings& settings) {
+std::string FormatSettingsText(const Settings& settings, SettingFile file) {
     std::vector<const SettingDefinition*> rows;
     for (const SettingDefinition& row : kSettingsTable) {
-        if (row.secrecy == SettingSecrecy::Plain) rows.push_back(&row);
+        if (row.secrecy == SettingSecrecy::Plain && row.file == file) rows.push_back(&row);
     }
     // By key alone: "CheckBox1=" would sort after "CheckBox10=", since "=" follows the digits.
     std::sort(rows.begin(), rows.end(), [](const SettingDefinition* a, const SettingDefinition* b) {
@@ -75,7 +75,8 @@ bool ApplyValue(const SettingDefinition& row, std::string_view value,
 
 }  // namespace
 
-SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddressCount) {
+SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddressCount,
+                                  SettingFile file, const Settings& into) {
     // The value of the first line of each key; lines without "=" have no key.
     std::array<std::optional<std::string_view>, kSettingCount> values;
     std::vector<std::string> lines = SplitLines(text);
@@ -87,9 +88,9 @@ SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddre
         auto& value = values[static_cast<std::size_t>(*key)];
         if (!value) value = std::string_view(line).substr(equals + 1);
     }
-    SettingsTextLoad load;
+    SettingsTextLoad load{into, std::nullopt, {}};
     for (const SettingDefinition& row : kSettingsTable) {
-        if (row.secrecy == SettingSecrecy::Secret) continue;
+        if (row.secrecy == SettingSecrecy::Secret || row.file != file) continue;
         const std::string_view value = values[static_cast<std::size_t>(row.id)].value_or("");
         // A value that does not convert leaves its setting and the ones after it as they are:
         // the defaults (a checked radio button before it may have unchecked one after it, as

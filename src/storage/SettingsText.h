@@ -12,7 +12,8 @@ namespace tolvane {
 // The settings text: one line "key=value" per setting that is not a secret, each followed by
 // CR LF, in ascending order of the keys compared without regard to letter case (a key that
 // begins another comes first: LinkLengthLimitOn, ListUseUrlFilter, ..., ExcludeUserNames).
-std::string FormatSettingsText(const Settings& settings);
+// Only the settings of the file are written.
+std::string FormatSettingsText(const Settings& settings, SettingFile file = SettingFile::Classic);
 
 struct SettingsTextLoad {
     Settings settings;
@@ -30,7 +31,10 @@ struct SettingsTextLoad {
 // selecting nothing; texts take anything. Any other value stops the load. Lines of unknown
 // keys and of secrets are ignored. The items of "Starting URL:" are the recent addresses, of
 // which there are recentAddressCount.
-SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddressCount);
+// Only the settings of the file are read, into `into` (the defaults unless given).
+SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddressCount,
+                                  SettingFile file = SettingFile::Classic,
+                                  const Settings& into = Settings());
 
 // The bytes of "optset.dat" for a settings text: every byte shifted by kSettingsFileShift
 // (mod 256), then one CR LF.

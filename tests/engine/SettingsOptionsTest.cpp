@@ -80,6 +80,8 @@ std::vector<Row> Rows() {
         {ContentExactPhrase, 0, "d e",
          [](O o) { return Text(o.filters.contentFilter.exactPhrase); }, "d e"},
         {ContentFilterOn, 1, "", [](O o) { return Text(o.filters.contentFilter.enabled); }, "on"},
+        {FindHiddenAddresses, 1, "", [](O o) { return Text(o.filters.findHidden); }, "on"},
+        {CheckMailDomains, 1, "", [](O o) { return Text(o.filters.checkDomains); }, "on"},
         {TimeoutSeconds, 120, "", [](O o) { return Text(o.connection.timeoutSeconds); }, "120"},
         {MaxThreads, 3, "", [](O o) { return Text(o.connection.maxThreads); }, "3"},
         {BrowserIdentity, 0, "", [](O o) { return Text(o.connection.agent); },

@@ -176,7 +176,9 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
         {SettingKey::AutoSaveMinutes, "SpinEdit5", "15"},
         {SettingKey::KeywordQueryText, "Edit4", "q=red+green"},
     };
-    static_assert(std::size(rows) == kSettingCount - 2, "every setting but the two passwords");
+    // Every setting of "optset.dat" but the two passwords; the settings added since are not in
+    // a file of that version.
+    static_assert(std::size(rows) == kSettingCount - 4);
     const std::string fixture =
         ReadTestFile(std::string(TOLVANE_TEST_DATA_DIR) + "/settings/optset-1.12.dat");
     ASSERT_FALSE(fixture.empty());
@@ -191,9 +193,37 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
         EXPECT_EQ(load.settings.ValueText(row.key), row.value) << row.fileKey;
     }
 
+    EXPECT_FALSE(load.settings.Flag(SettingKey::FindHiddenAddresses));
+    EXPECT_FALSE(load.settings.Flag(SettingKey::CheckMailDomains));
+
     TempFolder written;
     ASSERT_FALSE(SaveSettingsFile(written.Path(), load.settings).has_value());
     EXPECT_EQ(ReadTestFile(written.Path() / "optset.dat"), fixture);
+}
+
+TEST(SaveSettingsFile, SettingsAddedSinceLiveInTheirOwnFileAndOptsetKeepsItsKeys) {
+    TempFolder folder;
+    Settings settings;
+    settings.SetFlag(SettingKey::FindHiddenAddresses, true);
+    settings.SetNumber(SettingKey::MaxThreads, 7);
+    ASSERT_FALSE(SaveSettingsFile(folder.Path(), settings).has_value());
+    EXPECT_EQ(ReadTestFile(folder.Path() / "optset.dat"),
+              EncodeSettingsFile(FormatSettingsText(settings)));
+    EXPECT_EQ(
+        DecodeSettingsFile(ReadTestFile(folder.Path() / "optset.dat")).find("FindHiddenAddresses"),
+        std::string::npos);
+    EXPECT_EQ(ReadTestFile(folder.Path() / "options.txt"),
+              "CheckMailDomains=0\r\nFindHiddenAddresses=-1\r\n");
+
+    const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
+    EXPECT_EQ(load.settings, settings);
+
+    // A bad value in the new file leaves optset.dat's settings as they were read.
+    WriteTestFile(folder.Path() / "options.txt", "CheckMailDomains=maybe\r\n");
+    const SettingsLoad broken = LoadSettingsFile(folder.Path(), 0);
+    EXPECT_EQ(broken.settings.Number(SettingKey::MaxThreads), 7);
+    EXPECT_FALSE(broken.stoppedAt.has_value());
+    EXPECT_FALSE(broken.settings.Flag(SettingKey::FindHiddenAddresses));
 }
 
 TEST(LoadSettings, StoppedLoadIsReportedWithItsValue) {

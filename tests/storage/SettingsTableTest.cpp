@@ -14,15 +14,21 @@
 namespace tolvane {
 namespace {
 
-// A load applies the settings in the table's order, page after page as the tabs stand: a row
-// placed among another page's rows would be applied out of turn.
+// A load applies the settings of a file in the table's order, page after page as the tabs
+// stand: a row placed among another page's rows would be applied out of turn. The settings
+// added since come after those of "optset.dat".
 TEST(SettingsTable, EachPagesSettingsStandTogetherInTabOrder) {
     for (std::size_t i = 1; i < kSettingsTable.size(); ++i) {
-        EXPECT_LE(kSettingsTable[i - 1].page, kSettingsTable[i].page)
-            << kSettingsTable[i - 1].key << " before " << kSettingsTable[i].key;
+        const SettingDefinition& before = kSettingsTable[i - 1];
+        const SettingDefinition& row = kSettingsTable[i];
+        EXPECT_LE(before.file, row.file) << before.key << " before " << row.key;
+        if (before.file == row.file) {
+            EXPECT_LE(before.page, row.page) << before.key << " before " << row.key;
+        }
     }
     EXPECT_EQ(kSettingsTable.front().page, SettingPage::Site);
-    EXPECT_EQ(kSettingsTable.back().page, SettingPage::Internal);
+    EXPECT_EQ(Setting(SettingKey::KeywordQueryText).page, SettingPage::Internal);
+    EXPECT_EQ(kSettingsTable.back().file, SettingFile::Added);
 }
 
 TEST(SettingsTable, KeysAreDistinctWithoutRegardToCaseAndFoundInAnyCase) {

@@ -95,6 +95,7 @@ TEST(ReadSettingsText, RestoresEverySettingOfTheFile) {
         expected.SetText(SettingKey::ProxyPassword, "");  // never in the file
         expected.SetText(SettingKey::SitePassword, "");
         for (const SettingDefinition& row : kSettingsTable) {
+            if (row.file != SettingFile::Classic) continue;
             EXPECT_EQ(load.settings.ValueText(row.id), expected.ValueText(row.id))
                 << row.key << " variant " << variant;
         }

@@ -65,7 +65,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                            SettingKey::OnNewSearchAsk}) {
         choices->addWidget(MakeSettingField(key, onNewSearch));
     }
-    middle->addWidget(onNewSearch);
+    // Under it, the settings added since: off unless the user turns them on.
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(onNewSearch);
+    rightColumn->addWidget(MakeSettingField(SettingKey::FindHiddenAddresses, this));
+    rightColumn->addWidget(MakeSettingField(SettingKey::CheckMailDomains, this));
+    rightColumn->addStretch();
+    middle->addLayout(rightColumn);
     page->addLayout(middle);
 
     auto* bottom = new QHBoxLayout;
