@@ -9,6 +9,10 @@ set(TOLVANE_PROGRAM_FOLDER "${TOLVANE_INSTALL_DATADIR}/tolvane")
 set(TOLVANE_APP_ID org.tolvane.EmailFinder)
 
 install(TARGETS tolvane-cli RUNTIME DESTINATION ${TOLVANE_INSTALL_BINDIR})
+# The runner of tolvane-cli searches on the machines of a cluster, and its Slurm counterpart,
+# which users copy and submit with sbatch (docs/cluster.md).
+install(PROGRAMS scripts/tolvane-cluster DESTINATION ${TOLVANE_INSTALL_BINDIR})
+install(FILES scripts/slurm/tolvane-array.sbatch DESTINATION ${TOLVANE_PROGRAM_FOLDER}/slurm)
 
 # The program folder. The copy of the engine profiles is the built-in text byte for byte, so an
 # untouched installation searches exactly as the built-in profiles do, and an administrator can
