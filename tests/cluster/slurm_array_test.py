@@ -272,7 +272,7 @@ def RunArray(cluster, root, script, cli):
 def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__)
-    script, cli = argv[1], argv[2]
+    script, cli = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     with tempfile.TemporaryDirectory(prefix="tolvane-slurm-") as scratch:
         root = pathlib.Path(scratch)
         try:

@@ -4,8 +4,8 @@
 key and user key, reached through a private ssh_config given to GNU parallel as PARALLEL_SSH.
 
 The shards are small text files scanned in `files` mode, with names and options that a shell
-would misread. One shard is missing at the first run, so it fails and is named; once it is
-written, --resume runs it alone and the merged rows.csv holds every shard's addresses. A wrapper
+would misread. At the first run a folder stands where one shard's result goes, so it fails and
+is named; once the folder is gone, --resume runs it alone and the merged rows.csv holds every shard's addresses. A wrapper
 around tolvane-cli records each run's arguments and the sshd it came through, which shows that
 no finished shard ran twice and that both machines took jobs.
 
@@ -108,9 +108,11 @@ os.execv(CLI, [CLI] + sys.argv[1:])
 
 
 def Runs(runLog):
+    """The shard runs the wrapper saw (the merge, run by it too, is left out)."""
     if not runLog.exists():
         return []
-    return [json.loads(line) for line in runLog.read_text().splitlines()]
+    runs = [json.loads(line) for line in runLog.read_text().splitlines()]
+    return [run for run in runs if run["argv"][0] != "merge"]
 
 
 def RunsOf(runLog, shard):
@@ -148,13 +150,14 @@ def RunScenario(root, keys, cluster, cli):
     # Names a shell on the machine would split, expand or run, and one GNU parallel would expand.
     plain = shared / "a plain.txt"
     quoted = shared / "it's \"b\" $(touch PWNED1) `touch PWNED2`.txt"
-    missing = shared / "c;touch PWNED3; {1} {= system('touch PWNED4') =}.txt"
+    blocked = shared / "c;touch PWNED3; {1} {= system('touch PWNED4') =}.txt"
     last = shared / "d *.txt"
     plain.write_text("Write to alice@example.org.\n")
     quoted.write_text("bob@example.net and ALICE@example.org\n")
     # Only --include-binary reads on past the zero byte, so dave shows that the options arrive.
     last.write_bytes(b"binary\0dave@example.com\n")
-    shards = [plain, quoted, missing, last]
+    blocked.write_text("carl@example.org\n")
+    shards = [plain, quoted, blocked, last]
     options = ["--include-binary", "--mask", "*.txt;$(touch PWNED5);{2}"]
     out = shared / "out dir"
 
@@ -169,11 +172,13 @@ def RunScenario(root, keys, cluster, cli):
         print(completed.stderr, end="")
         return completed
 
+    blockedOutput = out / "shards" / f"{blocked.name}.csv"
+    blockedOutput.mkdir(parents=True)
     arguments = ["files"] + [str(shard) for shard in shards] + ["--"] + options
 
     first = Cluster(*arguments)
     Check(first.returncode == 1, f"a failed shard gives exit code 1, not {first.returncode}")
-    Check(f"shard {missing} failed" in first.stderr, "the failed shard is named on stderr")
+    Check(f"shard {blocked} failed" in first.stderr, "the failed shard is named on stderr")
     for shard in (plain, quoted, last):
         Check(f"shard {shard} " not in first.stderr, f"{shard.name} succeeded, yet is named")
     Check(not (out / "rows.csv").exists(), "no rows.csv is merged while a shard has failed")
@@ -199,10 +204,10 @@ def RunScenario(root, keys, cluster, cli):
           "--resume with the shards in another order is refused")
     Check(len(Runs(runLog)) == len(shards), "a refused run runs nothing")
 
-    missing.write_text("carl@example.org\n")
+    blockedOutput.rmdir()
     resumed = Cluster("--resume", *arguments)
     Check(resumed.returncode == 0, f"--resume finishes the run, exit code {resumed.returncode}")
-    Check(len(RunsOf(runLog, missing)) == 2, "--resume runs the failed shard again")
+    Check(len(RunsOf(runLog, blocked)) == 2, "--resume runs the failed shard again")
     for shard in (plain, quoted, last):
         Check(len(RunsOf(runLog, shard)) == 1, f"--resume ran the finished {shard.name} again")
 
@@ -213,7 +218,7 @@ def RunScenario(root, keys, cluster, cli):
           f"rows.csv holds each address once, in any case spelling once: {emails}")
     Check(emails[0] == "alice@example.org", "the merge reads the shards in the order given")
     location = {row[0]: row[2] for row in rows}
-    for email, shard in (("bob@example.net", quoted), ("carl@example.org", missing),
+    for email, shard in (("bob@example.net", quoted), ("carl@example.org", blocked),
                          ("dave@example.com", last)):
         Check(location[email] == str(shard),
               f"{email} was found in {shard}, rows.csv says {location[email]}")
@@ -231,7 +236,7 @@ def RunScenario(root, keys, cluster, cli):
 def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__)
-    cluster, cli = argv[1], argv[2]
+    cluster, cli = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     with tempfile.TemporaryDirectory(prefix="tolvane-cluster-") as scratch:
         try:
             Scenario(pathlib.Path(scratch), cluster, cli)
