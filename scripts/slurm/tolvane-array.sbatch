@@ -68,5 +68,7 @@ task=${SLURM_ARRAY_TASK_ID-}
     Fail "SLURM_ARRAY_TASK_ID must be a line number of LIST from 1 (sbatch --array=1-N), not \"$task\""
 ((task <= ${#shards[@]})) || Fail "task $task: LIST $list names only ${#shards[@]} shards"
 shard=${shards[task - 1]}
+# A missing file is no failure to "files", but a shard that cannot be read is one here.
+[[ -f $shard && -r $shard ]] || Fail "task $task: shard $shard is not a readable file"
 mkdir -p "$out/shards"
 exec "$cli" "$mode" "$shard" --format csv --output "$(OutputOf "$shard")" "$@"

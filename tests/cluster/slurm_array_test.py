@@ -60,6 +60,10 @@ def CheckCommandLines(root, script):
     shards = [shared / "one.warc.gz", shared / "it's two $(x).warc", shared / "three"]
     listFile = shared / "warc paths"
     listFile.write_text("".join(f"{shard}\n" for shard in shards[:2]) + "\n" + str(shards[2]))
+    for shard in shards:
+        shard.write_text("")
+    missingList = shared / "missing shard"
+    missingList.write_text(f"{shared / 'not there'}\n")
     out = shared / "out dir"
     environment = dict(os.environ, TOLVANE_CLI=str(recorder))
 
@@ -87,7 +91,10 @@ def CheckCommandLines(root, script):
         ("no array task", ["files", str(listFile), str(out)], None, "SLURM_ARRAY_TASK_ID"),
         ("task 0", ["files", str(listFile), str(out)], "0", "SLURM_ARRAY_TASK_ID"),
         ("an unknown mode", ["site", str(listFile), str(out)], "1", "MODE must be"),
-        ("a missing list", ["files", str(shared / "nothing"), str(out)], "1", "not a readable"),
+        ("a missing list", ["files", str(shared / "nothing"), str(out)], "1",
+         "LIST " + str(shared / "nothing") + " is not a readable file"),
+        ("a missing shard", ["files", str(missingList), str(out)], "1",
+         "shard " + str(shared / "not there") + " is not a readable file"),
         ("too few arguments", ["files", str(listFile)], "1", "usage"),
     ]
     for name, arguments, task, message in refusals:
@@ -250,10 +257,13 @@ def RunArray(cluster, root, script, cli):
     merge = cluster.Submit([logs, f"--dependency=afterok:{array}", script, "--merge"] + arguments,
                            shared, environment)
     Wait("the array did not end", lambda: not cluster.States(array))
-    states = cluster.States(merge)
-    Check(states == [["PENDING", "DependencyNeverSatisfied"]],
-          f"with a failed task the merge waits for ever, not {states}")
+    # slurmctld marks the dependency as never satisfied on its next pass over the queue.
+    Wait("with a failed task the merge did not wait for ever (DependencyNeverSatisfied)",
+         lambda: cluster.States(merge) == [["PENDING", "DependencyNeverSatisfied"]], 60)
     Check(not (out / "rows.csv").exists(), "no rows.csv while a task has failed")
+    failedLog = (shared / f"tolvane-{array}_2.log").read_text()
+    Check(f"shard {shards[1]} is not a readable file" in failedLog,
+          f"the failed task's log names its shard: {failedLog!r}")
     cluster.Slurm(["scancel", merge])
 
     shards[1].write_text("bob@example.net\n")
@@ -265,8 +275,9 @@ def RunArray(cluster, root, script, cli):
     emails = [row[0] for row in Rows(out / "rows.csv")]
     Check(emails == ["alice@example.org", "bob@example.net", "carol@example.org"],
           f"rows.csv holds every shard's addresses once, in the order of the list: {emails}")
+    # The first task 2 stopped at its missing shard, before the program.
     tasks = [run["task"] for run in Runs(runLog) if run["argv"][0] == "files"]
-    Check(sorted(tasks) == ["1", "2", "2", "3"], f"only task 2 ran again: {tasks}")
+    Check(sorted(tasks) == ["1", "2", "3"], f"each task ran the program once: {tasks}")
 
 
 def main(argv):
