@@ -149,8 +149,12 @@ def RunScenario(root, keys, cluster, cli):
 
     # Names a shell on the machine would split, expand or run, and one GNU parallel would expand.
     plain = shared / "a plain.txt"
-    quoted = shared / "it's \"b\" $(touch PWNED1) `touch PWNED2`.txt"
-    blocked = shared / "c;touch PWNED3; {1} {= system('touch PWNED4') =}.txt"
+    # A command that ran would leave a file named with this run's own mark, in the folder it ran
+    # in (the home folder on the machines, this test's folder here), so no other run's leftover
+    # can be mistaken for it.
+    mark = f"injected-{os.urandom(6).hex()}"
+    quoted = shared / f"it's \"b\" $(touch {mark}1) `touch {mark}2`.txt"
+    blocked = shared / f"c;touch {mark}3; {{1}} {{= system('touch {mark}4') =}}.txt"
     last = shared / "d *.txt"
     plain.write_text("Write to alice@example.org.\n")
     quoted.write_text("bob@example.net and ALICE@example.org\n")
@@ -158,7 +162,7 @@ def RunScenario(root, keys, cluster, cli):
     last.write_bytes(b"binary\0dave@example.com\n")
     blocked.write_text("carl@example.org\n")
     shards = [plain, quoted, blocked, last]
-    options = ["--include-binary", "--mask", "*.txt;$(touch PWNED5);{2}"]
+    options = ["--include-binary", "--mask", f"*.txt;$(touch {mark}5);{{2}}"]
     out = shared / "out dir"
 
     environment = dict(os.environ, PARALLEL_SSH=f"ssh -F {keys / 'ssh_config'}")
@@ -170,6 +174,10 @@ def RunScenario(root, keys, cluster, cli):
                                    capture_output=True, text=True, timeout=300)
         print(f"$ tolvane-cluster {' '.join(arguments[:2])}... -> exit {completed.returncode}")
         print(completed.stderr, end="")
+        injected = [path for folder in (root, shared, home) for path in folder.glob(f"{mark}*")]
+        for path in injected:
+            path.unlink()
+        Check(not injected, f"a name or an option ran as a command: {injected}")
         return completed
 
     blockedOutput = out / "shards" / f"{blocked.name}.csv"
@@ -227,10 +235,6 @@ def RunScenario(root, keys, cluster, cli):
     Check(after.returncode == 0 and len(Runs(runLog)) == len(shards) + 1,
           "--resume of a finished run runs no shard")
     Check(Rows(out / "rows.csv") == rows, "merging a finished run again gives the same rows")
-
-    for folder in (root, shared, home):
-        injected = sorted(folder.glob("PWNED*"))
-        Check(not injected, f"a name or an option ran as a command: {injected}")
 
 
 def main(argv):
