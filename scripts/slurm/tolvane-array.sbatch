@@ -65,7 +65,7 @@ fi
 
 task=${SLURM_ARRAY_TASK_ID-}
 [[ $task =~ ^[1-9][0-9]*$ ]] ||
-    Fail "SLURM_ARRAY_TASK_ID must be a line number of LIST from 1 (sbatch --array=1-N), not \"$task\""
+    Fail "SLURM_ARRAY_TASK_ID must be a line number of LIST from 1 (--array=1-N), not \"$task\""
 ((task <= ${#shards[@]})) || Fail "task $task: LIST $list names only ${#shards[@]} shards"
 shard=${shards[task - 1]}
 # A missing file is no failure to "files", but a shard that cannot be read is one here.

@@ -31,7 +31,8 @@ def Check(condition, message):
 RECORDER = """#!/usr/bin/python3
 import json, os, sys
 with open(RUNS, "a") as runs:
-    runs.write(json.dumps({"argv": sys.argv[1:], "task": os.environ.get("SLURM_ARRAY_TASK_ID")}) + "\\n")
+    task = os.environ.get("SLURM_ARRAY_TASK_ID")
+    runs.write(json.dumps({"argv": sys.argv[1:], "task": task}) + "\\n")
 if CLI:
     os.execv(CLI, [CLI] + sys.argv[1:])
 """
@@ -49,7 +50,8 @@ def Runs(runLog):
 
 
 def CheckCommandLines(root, script):
-    """The script run by hand as Slurm would run a task or the merge, with a recorder for the CLI."""
+    """The script run by hand as Slurm runs a task or the merge, a recorder standing in for the
+    CLI."""
     syntax = subprocess.run(["bash", "-n", script], capture_output=True, text=True)
     Check(syntax.returncode == 0, f"bash -n: {syntax.stderr}")
     shared = root / "by hand"
@@ -101,7 +103,8 @@ def CheckCommandLines(root, script):
         before = len(Runs(runLog))
         ran = Run(arguments, task)
         Check(ran.returncode == 2 and message in ran.stderr,
-              f"{name}: exit {ran.returncode}, stderr {ran.stderr!r}, wanted exit 2 and {message!r}")
+              f"{name}: exit {ran.returncode}, stderr {ran.stderr!r}, "
+              f"wanted exit 2 and {message!r}")
         Check(len(Runs(runLog)) == before, f"{name}: the CLI ran all the same")
 
     outputs = [out / "shards" / f"{shard.name}.csv" for shard in shards]
@@ -114,7 +117,8 @@ def CheckCommandLines(root, script):
     Check(len(Runs(runLog)) == before, "a merge with a missing result does not merge")
     outputs[2].write_text("")
     merged = Run(["--merge", "warc", str(listFile), str(out)], None)
-    want = ["merge", "--format", "csv", "--output", str(out / "rows.csv")] + [str(o) for o in outputs]
+    want = ["merge", "--format", "csv", "--output", str(out / "rows.csv")]
+    want += [str(output) for output in outputs]
     Check(merged.returncode == 0 and Runs(runLog)[-1]["argv"] == want,
           f"the merge ran {Runs(runLog)[-1]['argv']}, not {want}: {merged.stderr}")
 

@@ -5,9 +5,10 @@ key and user key, reached through a private ssh_config given to GNU parallel as 
 
 The shards are small text files scanned in `files` mode, with names and options that a shell
 would misread. At the first run a folder stands where one shard's result goes, so it fails and
-is named; once the folder is gone, --resume runs it alone and the merged rows.csv holds every shard's addresses. A wrapper
-around tolvane-cli records each run's arguments and the sshd it came through, which shows that
-no finished shard ran twice and that both machines took jobs.
+is named; once the folder is gone, --resume runs it alone and the merged rows.csv holds every
+shard's addresses. A wrapper around tolvane-cli records each run's arguments and the sshd it
+came through, which shows that no finished shard ran twice and that both machines took jobs.
+Mistakes on the command line are checked first, without machines.
 
 Usage: two_machines_test.py TOLVANE_CLUSTER TOLVANE_CLI
 """
@@ -124,7 +125,45 @@ def Rows(path):
         return [row for row in csv.reader(file) if row]
 
 
+def CheckRefusals(root, cluster, cli):
+    """Mistakes on the command line are refused with exit code 2 and a reason, before any run."""
+    folder = root / "refusals"
+    (folder / "one").mkdir(parents=True)
+    (folder / "two").mkdir()
+    hosts = folder / "hosts"
+    hosts.write_text(":\n")
+    for shard in (folder / "one/part", folder / "two/part", folder / "other"):
+        shard.write_text("x@example.org\n")
+    out = folder / "out"
+    base = ["--hosts", str(hosts), "--out", str(out), "--cli", cli]
+    refusals = [
+        ("an unknown mode", base + ["site", str(folder / "other")], "MODE must be"),
+        ("no shard", base + ["files"], "no SHARD"),
+        ("no hosts", ["--out", str(out), "files", str(folder / "other")],
+         "--hosts FILE is missing"),
+        ("no out", ["--hosts", str(hosts), "files", str(folder / "other")], "--out DIR is missing"),
+        ("a missing hosts file", ["--hosts", str(folder / "none"), "--out", str(out), "files",
+                                  str(folder / "other")], "is not a readable file"),
+        ("--jobs 0", base + ["--jobs", "0", "files", str(folder / "other")], "--jobs must be"),
+        ("a missing shard", base + ["files", str(folder / "missing")],
+         f"shard {folder / 'missing'} is not a readable file"),
+        ("two shards of one name",
+         base + ["files", str(folder / "one/part"), str(folder / "two/part")],
+         "would both write shards/part.csv"),
+        ("--resume of no run", base + ["--resume", "files", str(folder / "other")],
+         "holds no earlier run"),
+        ("an unknown option", base + ["--fast", "files", str(folder / "other")], "unknown option"),
+    ]
+    for name, arguments, message in refusals:
+        refused = subprocess.run([cluster] + arguments, capture_output=True, text=True, timeout=60)
+        Check(refused.returncode == 2 and message in refused.stderr,
+              f"{name}: exit {refused.returncode}, stderr {refused.stderr!r}; "
+              f"wanted exit 2 and {message!r}")
+        Check(not (out / "jobs.log").exists(), f"{name}: something ran")
+
+
 def Scenario(root, cluster, cli):
+    CheckRefusals(root, cluster, cli)
     keys = root / "keys"
     keys.mkdir()
     machines = StartMachines(keys)
