@@ -59,4 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# tolvane-cluster runs the shards with GNU parallel over ssh; the Slurm script needs Slurm's
+# commands. Neither is needed for a search on one machine.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel, openssh-client, slurm-client")
 include(CPack)
