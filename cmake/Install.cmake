@@ -9,6 +9,10 @@ set(TOLVANE_PROGRAM_FOLDER "${TOLVANE_INSTALL_DATADIR}/tolvane")
 set(TOLVANE_APP_ID org.tolvane.EmailFinder)
 
 install(TARGETS tolvane-cli RUNTIME DESTINATION ${TOLVANE_INSTALL_BINDIR})
+# The runner of tolvane-cli searches on the machines of a cluster, and its Slurm counterpart,
+# which users copy and submit with sbatch (docs/cluster.md).
+install(PROGRAMS scripts/tolvane-cluster DESTINATION ${TOLVANE_INSTALL_BINDIR})
+install(FILES scripts/slurm/tolvane-array.sbatch DESTINATION ${TOLVANE_PROGRAM_FOLDER}/slurm)
 
 # The program folder. The copy of the engine profiles is the built-in text byte for byte, so an
 # untouched installation searches exactly as the built-in profiles do, and an administrator can
@@ -55,4 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# tolvane-cluster runs the shards with GNU parallel over ssh; the Slurm script needs Slurm's
+# commands. Neither is needed for a search on one machine.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel, openssh-client, slurm-client")
 include(CPack)

@@ -22,7 +22,9 @@ APP_ID = "org.tolvane.EmailFinder"
 def expected_files(source, window):
     """Installed path (relative to the prefix) -> source file it copies, or None for a program."""
     data = source / "data"
-    files = {"bin/tolvane-cli": None, "share/tolvane/searchengines.txt": data / "searchengines.txt"}
+    files = {"bin/tolvane-cli": None, "share/tolvane/searchengines.txt": data / "searchengines.txt",
+             "bin/tolvane-cluster": source / "scripts/tolvane-cluster",
+             "share/tolvane/slurm/tolvane-array.sbatch": source / "scripts/slurm/tolvane-array.sbatch"}
     for logo in sorted((data / "logos").glob("*.bmp")):
         files[f"share/tolvane/logos/{logo.name}"] = logo
     for page in sorted((data / "help").rglob("*")):
@@ -88,6 +90,13 @@ def main(argv):
             shown = run([str(cli), "--help"])
             if shown.returncode != 0 or "Usage: tolvane-cli" not in shown.stdout:
                 faults.append(f"installed tolvane-cli --help: exit {shown.returncode}, "
+                              f"output {shown.stdout + shown.stderr!r}")
+
+        cluster = prefix / "bin/tolvane-cluster"
+        if cluster.exists():
+            shown = run([str(cluster), "--help"])
+            if shown.returncode != 0 or "Usage: tolvane-cluster" not in shown.stdout:
+                faults.append(f"installed tolvane-cluster --help: exit {shown.returncode}, "
                               f"output {shown.stdout + shown.stderr!r}")
 
         # The probe reads the profile file of the folder it finds: a section added to the
