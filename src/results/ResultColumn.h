@@ -7,7 +7,14 @@ namespace tolvane {
 
 // The columns of the results table, in the order of a row's fields; the value is the index the
 // window reports for a header click.
-enum class ResultColumn { Email = 0, PageTitle = 1, PageLocation = 2, EmailCaption = 3 };
+// DomainStatus is shown only while domains are checked.
+enum class ResultColumn {
+    Email = 0,
+    PageTitle = 1,
+    PageLocation = 2,
+    EmailCaption = 3,
+    DomainStatus = 4
+};
 
 struct ResultColumnForm {
     ResultColumn column;
@@ -21,5 +28,8 @@ inline constexpr std::array<ResultColumnForm, 4> kResultColumns{{
     {ResultColumn::PageLocation, "Page Location", 250},
     {ResultColumn::EmailCaption, "E-mail caption", 105},
 }};
+
+// The column of the domains' mail statuses, after the others.
+inline constexpr ResultColumnForm kDomainColumn{ResultColumn::DomainStatus, "Domain", 80};
 
 }  // namespace tolvane

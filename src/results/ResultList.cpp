@@ -4,19 +4,53 @@
 
 namespace tolvane {
 
+namespace {
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// The part of an address after its last "@", in lower case.
+std::string LowerCaseDomain(std::string_view email) {
+    return LowerCase(email.substr(email.rfind('@') + 1));
+}
+
+}  // namespace
+
 void ResultList::AddResultRow(ResultRow row) {
     resultsSaved_ = false;
     if (!rowsKept_) {
         if (rowListener_) rowListener_(row);
         return;
     }
+    if (!domainStatuses_.empty() && row.domainStatus.empty()) {
+        const auto known = domainStatuses_.find(LowerCaseDomain(row.email));
+        if (known != domainStatuses_.end()) row.domainStatus = known->second;
+    }
     rows_.push_back(std::move(row));
     if (rowListener_) rowListener_(rows_.back());
+}
+
+std::size_t ResultList::SetDomainStatus(std::string_view domain, std::string_view status) {
+    const std::string key = LowerCase(domain);
+    domainStatuses_[key] = std::string(status);
+    std::size_t changed = 0;
+    for (ResultRow& row : rows_) {
+        if (LowerCaseDomain(row.email) != key) continue;
+        row.domainStatus = std::string(status);
+        ++changed;
+    }
+    return changed;
 }
 
 void ResultList::ClearResults() {
     rows_.clear();
     foundEmails_.Clear();
+    domainStatuses_.clear();
     if (clearListener_) clearListener_();
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/ResultRow.h"
@@ -21,6 +24,10 @@ class ResultList : public ResultSink {
     void AddResultRow(ResultRow row) override;
     // Removes every row and forgets every reported address, in one step.
     void ClearResults();
+    // A domain's mail status has come: every row of the domain (compared without regard to
+    // letter case) takes it, and so does each row of it added later. Returns how many rows
+    // took it now.
+    std::size_t SetDomainStatus(std::string_view domain, std::string_view status);
     // Sorts the rows once by the column, ascending (see SortResultRows); rows added later are
     // appended after them. Returns where each row came from, as SortResultRows does.
     std::vector<std::size_t> SortResults(ResultColumn column);
@@ -48,6 +55,8 @@ class ResultList : public ResultSink {
 
   private:
     std::vector<ResultRow> rows_;
+    // The statuses answered so far, by domain in lower case.
+    std::unordered_map<std::string, std::string> domainStatuses_;
     FoldedStringSet foundEmails_;
     ResultColumn sortColumn_ = ResultColumn::Email;
     bool resultsSaved_ = false;

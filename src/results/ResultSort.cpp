@@ -168,6 +168,8 @@ std::string_view ResultField(const ResultRow& row, ResultColumn column) {
             return row.pageLocation;
         case ResultColumn::EmailCaption:
             return row.emailCaption;
+        case ResultColumn::DomainStatus:
+            return row.domainStatus;
     }
     return {};
 }

@@ -84,7 +84,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     BuildPages();
     layout->addWidget(tabs_);
     BuildButtonBar(central);
-    model_ = new ResultsModel(results_, this);
+    model_ = new ResultsModel(results_, this, [this](const ResultRow& row) { CheckDomainOf(row); });
     table_ = new ResultsTable(*model_, central);
     layout->addWidget(table_, 1);
     setCentralWidget(central);

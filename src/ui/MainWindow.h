@@ -3,8 +3,11 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/MailDomainChecker.h"
 #include "engine/SearchEngine.h"
 #include "engine/SearchView.h"
 #include "results/AutoSaveFile.h"
@@ -135,6 +138,10 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void BuildDialogs();
     void OnPageShown(int index);
     void OnSettingChanged(SettingKey key);
+    // A search that started with "Check whether domains accept mail" checks the domain of each
+    // row it finds, once each, and shows the statuses in the "Domain" column as they come.
+    void UseDomainCheck(bool checked);
+    void CheckDomainOf(const ResultRow& row);
     // A text setting changed by the window itself: into the model and its field.
     void ShowSettingText(SettingKey key, const std::string& text);
     // The status texts and result rows that wait for the next refresh, shown now: before a
@@ -194,6 +201,9 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     SystemAutoSaveClock autoSaveClock_;
     bool startingSearch_ = false;
     std::unique_ptr<FolderScanRun> folderScan_;
+    // Last among the members, so that it goes first: no answer comes after it.
+    std::unique_ptr<MailDomainChecker> domainChecker_;
+    std::unordered_set<std::string> domainsAsked_;
 };
 
 }  // namespace tolvane

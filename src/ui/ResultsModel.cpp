@@ -8,12 +8,16 @@
 
 namespace tolvane {
 
-ResultsModel::ResultsModel(ResultList& results, QObject* parent)
+ResultsModel::ResultsModel(ResultList& results, QObject* parent,
+                           std::function<void(const ResultRow&)> onRowAdded)
     : QAbstractTableModel(parent), results_(results), rowIcon_(Picture(0)) {
     refresh_.setSingleShot(true);
     refresh_.setInterval(kRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, [this] { ShowNewRows(); });
-    results_.SetRowListener([this](const ResultRow&) { ShowNewRowsSoon(); });
+    results_.SetRowListener([this, onRowAdded](const ResultRow& row) {
+        ShowNewRowsSoon();
+        if (onRowAdded) onRowAdded(row);
+    });
     results_.SetClearListener([this] {
         beginResetModel();
         shownRows_ = 0;
@@ -27,7 +31,28 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(kResultColumns.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(kResultColumns.size()) + (domainColumn_ ? 1 : 0);
+}
+
+void ResultsModel::ShowDomainColumn(bool shown) {
+    if (shown == domainColumn_) return;
+    const int column = static_cast<int>(kDomainColumn.column);
+    if (shown) {
+        beginInsertColumns({}, column, column);
+        domainColumn_ = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, column, column);
+        domainColumn_ = false;
+        endRemoveColumns();
+    }
+}
+
+void ResultsModel::ShowDomainStatuses() {
+    if (!domainColumn_ || shownRows_ == 0) return;
+    const int column = static_cast<int>(kDomainColumn.column);
+    emit dataChanged(index(0, column), index(shownRows_ - 1, column), {Qt::DisplayRole});
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
@@ -43,14 +68,16 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= static_cast<int>(kResultColumns.size()))
+        section >= columnCount())
         return {};
-    const std::string_view header = kResultColumns[static_cast<std::size_t>(section)].header;
+    const std::string_view header = section == static_cast<int>(kDomainColumn.column)
+                                        ? kDomainColumn.header
+                                        : kResultColumns[static_cast<std::size_t>(section)].header;
     return ToQString(header);
 }
 
 void ResultsModel::SortByColumn(int column) {
-    if (column < 0 || column >= static_cast<int>(kResultColumns.size())) return;
+    if (column < 0 || column >= columnCount()) return;
     ShowNewRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<std::size_t> from = results_.SortResults(static_cast<ResultColumn>(column));

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QTimer>
+#include <functional>
 
 #include "results/ResultList.h"
 
@@ -16,8 +17,10 @@ class ResultsModel final : public QAbstractTableModel {
   public:
     static constexpr int kRefreshMs = 50;
 
-    // Listens to the list's new and cleared rows; the list must outlive the model.
-    ResultsModel(ResultList& results, QObject* parent);
+    // Listens to the list's new and cleared rows; the list must outlive the model. Each new row
+    // is also told to onRowAdded, when given.
+    ResultsModel(ResultList& results, QObject* parent,
+                 std::function<void(const ResultRow&)> onRowAdded = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,6 +32,11 @@ class ResultsModel final : public QAbstractTableModel {
     // Shows the rows added since the last update at once (before a sort, or a message that the
     // search has ended).
     void ShowNewRows();
+    // The "Domain" column, after the others, while domains are checked.
+    void ShowDomainColumn(bool shown);
+    bool DomainColumnShown() const { return domainColumn_; }
+    // The domain statuses changed: the column shows them again.
+    void ShowDomainStatuses();
     // The whole row, for the context menu.
     const ResultRow& Row(int row) const { return results_.Rows()[static_cast<std::size_t>(row)]; }
 
@@ -37,6 +45,7 @@ class ResultsModel final : public QAbstractTableModel {
 
     ResultList& results_;
     int shownRows_ = 0;
+    bool domainColumn_ = false;
     QTimer refresh_;
     const QIcon rowIcon_;
 };

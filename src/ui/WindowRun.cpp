@@ -6,8 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <cctype>
 
 #include "engine/SettingsOptions.h"
+#include "net/CaresMailDomainChecker.h"
 #include "ui/BusyIndicator.h"
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"
@@ -36,12 +39,35 @@ const QString kContinue = QStringLiteral("Continue");
 void MainWindow::StartSearch() {
     startingSearch_ = true;
     try {
-        engine_->StartSearch(CurrentSearchOptions());
+        SearchOptions options = CurrentSearchOptions();
+        const bool checkDomains = options.filters.checkDomains;
+        if (engine_->StartSearch(std::move(options)).Started()) UseDomainCheck(checkDomains);
     } catch (...) {
         startingSearch_ = false;
         throw;
     }
     startingSearch_ = false;
+}
+
+void MainWindow::UseDomainCheck(bool checked) {
+    // The checker of the search before goes with its answers still due: a new search asks
+    // afresh.
+    domainChecker_.reset();
+    domainsAsked_.clear();
+    if (checked) domainChecker_ = std::make_unique<CaresMailDomainChecker>();
+    model_->ShowDomainColumn(checked);
+}
+
+void MainWindow::CheckDomainOf(const ResultRow& row) {
+    if (!domainChecker_) return;
+    std::string domain = row.email.substr(row.email.rfind('@') + 1);
+    std::transform(domain.begin(), domain.end(), domain.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!domainsAsked_.insert(domain).second) return;
+    domainChecker_->Check(domain, [this, domain](MailDomainStatus status) {
+        if (results_.SetDomainStatus(domain, MailDomainStatusName(status)) != 0)
+            model_->ShowDomainStatuses();
+    });
 }
 
 void MainWindow::PauseOrContinue() {

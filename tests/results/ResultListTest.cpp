@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/AutoSaveFile.h"
+#include "results/ResultCsvLine.h"
 #include "results/ResultExport.h"
 #include "storage/TempFolder.h"
 
@@ -123,6 +124,22 @@ TEST(ClearResults, TellsItsListenerOnceTheRowsAreGone) {
     results.ClearResults();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(rowsSeen, 0U);
+}
+
+TEST(ResultList, ADomainsStatusReachesItsRowsNowAndLaterWhateverTheirLetterCase) {
+    ResultList results;
+    results.AddResultRow({"a@Mail.Example", "", "", ""});
+    results.AddResultRow({"b@other.example", "", "", ""});
+    EXPECT_EQ(results.SetDomainStatus("mail.example", "null-mx"), 1u);
+    results.AddResultRow({"c@MAIL.example", "", "", ""});
+    ASSERT_EQ(results.RowCount(), 3u);
+    EXPECT_EQ(results.Rows()[0].domainStatus, "null-mx");
+    EXPECT_EQ(results.Rows()[1].domainStatus, "");
+    EXPECT_EQ(results.Rows()[2].domainStatus, "null-mx") << "a row added after the answer";
+    EXPECT_EQ(ResultCsvLine(results.Rows()[2]), "c@MAIL.example,,,,null-mx\r\n");
+    results.ClearResults();
+    results.AddResultRow({"d@mail.example", "", "", ""});
+    EXPECT_EQ(results.Rows()[0].domainStatus, "") << "a cleared list forgets the answers";
 }
 
 }  // namespace

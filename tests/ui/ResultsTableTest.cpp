@@ -58,6 +58,24 @@ TEST(ResultsTable, ShowsEachRowUnderTheFourHeadersWithAPictureBeforeTheAddress) 
     EXPECT_TRUE(fixture.model.data(fixture.model.index(0, 1), Qt::DecorationRole).isNull());
 }
 
+TEST(ResultsTable, TheDomainColumnShowsOnlyWhileDomainsAreCheckedAndFillsInAsAnswersCome) {
+    TableFixture fixture;
+    fixture.model.ShowDomainColumn(true);
+    ASSERT_EQ(fixture.model.columnCount(), 5);
+    EXPECT_EQ(fixture.model.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Domain");
+    EXPECT_EQ(fixture.Column(4), (QStringList{"", "", ""}));
+    int changes = 0;
+    QObject::connect(&fixture.model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    fixture.results.SetDomainStatus("X.org", "mx");
+    fixture.model.ShowDomainStatuses();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(fixture.Column(4), (QStringList{"mx", "mx", "mx"}));
+    fixture.ClickHeader(4);
+    EXPECT_EQ(fixture.model.columnCount(), 5) << "a sort by the column keeps it";
+    fixture.model.ShowDomainColumn(false);
+    EXPECT_EQ(fixture.model.columnCount(), 4);
+}
+
 TEST(ResultsTable, AClickSelectsOneWholeRow) {
     TableFixture fixture;
     const auto clickCell = [&](int row, int column, Qt::KeyboardModifiers keys = {}) {
