@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/Ascii.h"
+#include "analysis/links/UrlParts.h"
 
 namespace tolvane {
 
@@ -159,6 +160,23 @@ std::string RobotsPath(std::string_view address) {
     }
     if (address.empty() || address.front() != '/') return "/" + std::string(address);
     return std::string(address);
+}
+
+std::string RobotsTxtAddress(std::string_view address) {
+    std::string scratch;
+    const UrlView parts = SplitUrlView(address, scratch);
+    if (parts.protocol.empty() || parts.host.empty()) return {};
+    std::string robots = std::string(parts.protocol) + "://" + std::string(parts.host);
+    if (!parts.port.empty()) robots += ":" + std::string(parts.port);
+    return robots + std::string(kRobotsTxtPath);
+}
+
+RobotsAvailability RobotsAvailabilityOf(long status) {
+    constexpr long kTooManyRequests = 429;
+    if (status >= 200 && status < 300) return RobotsAvailability::Rules;
+    if (status >= 300 && status < 500 && status != kTooManyRequests)
+        return RobotsAvailability::AllowAll;
+    return RobotsAvailability::DisallowAll;
 }
 
 RobotsAgentRules RobotsAgentRules::DisallowingAll() {

@@ -71,6 +71,19 @@ class RobotsTxt {
 // the fragment; "/" when the path is empty.
 std::string RobotsPath(std::string_view address);
 
+// The address of the robots.txt that rules an address: its scheme, host and port with the path
+// "/robots.txt"; empty when the address names no scheme and host.
+std::string RobotsTxtAddress(std::string_view address);
+
+// What the answer to a robots.txt request means for the site (RFC 9309 §2.3.1).
+enum class RobotsAvailability {
+    Rules,        // 2xx: the file's rules hold
+    AllowAll,     // 4xx but 429, or redirects without end: as if there were no file
+    DisallowAll,  // 5xx, 429, or no answer at all: the server cannot say what it allows
+};
+// The status is the final response's HTTP status; 0 when none came.
+RobotsAvailability RobotsAvailabilityOf(long status);
+
 // A path or a pattern in the one form they are compared in (RFC 9309 §2.2.2): escapes of
 // unreserved characters decoded, other escapes with upper-case digits, bytes outside printable
 // ASCII percent-encoded.

@@ -240,5 +240,39 @@ TEST(RobotsPath, IsThePathAndQueryOfTheAddress) {
         EXPECT_EQ(RobotsPath(row.address), row.path) << row.address;
 }
 
+TEST(RobotsTxtAddress, KeepsSchemeHostAndPort) {
+    struct Row {
+        const char* address;
+        const char* robots;
+    };
+    const Row rows[] = {
+        {"http://h/a/b?c#d", "http://h/robots.txt"},
+        {"https://h:8443/x", "https://h:8443/robots.txt"},
+        {"http://user:secret@h:81/", "http://h:81/robots.txt"},
+        {"http://[::1]:8080/a", "http://[::1]:8080/robots.txt"},
+        {"http://h", "http://h/robots.txt"},
+        {"/just/a/path", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RobotsTxtAddress(row.address), row.robots) << row.address;
+}
+
+TEST(RobotsAvailabilityOf, ReadsTheStatusAsTheRfcSays) {
+    struct Row {
+        long status;
+        RobotsAvailability availability;
+    };
+    const Row rows[] = {
+        {200, RobotsAvailability::Rules},       {204, RobotsAvailability::Rules},
+        {301, RobotsAvailability::AllowAll},    {400, RobotsAvailability::AllowAll},
+        {403, RobotsAvailability::AllowAll},    {404, RobotsAvailability::AllowAll},
+        {499, RobotsAvailability::AllowAll},    {429, RobotsAvailability::DisallowAll},
+        {500, RobotsAvailability::DisallowAll}, {503, RobotsAvailability::DisallowAll},
+        {0, RobotsAvailability::DisallowAll},   {100, RobotsAvailability::DisallowAll},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RobotsAvailabilityOf(row.status), row.availability) << row.status;
+}
+
 }  // namespace
 }  // namespace tolvane
