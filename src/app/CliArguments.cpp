@@ -4,6 +4,7 @@
 
 #include "app/CliOptions.h"
 #include "app/DomainCheckArguments.h"
+#include "app/RobotsArguments.h"
 
 namespace tolvane::cli {
 
@@ -145,6 +146,7 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "warc") return ParseWarc(arguments);
     if (command == "merge") return ParseMerge(arguments);
     if (command == "check-domains") return ParseDomainCheck(arguments);
+    if (command == "robots") return ParseRobots(arguments);
     if (command == "settings") {
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};

@@ -91,6 +91,14 @@ struct DomainCheckCommand {
     std::string dnsServer;  // "IP:PORT" or "[IPv6]:PORT"; empty for the system's resolvers
 };
 
+// `tolvane-cli robots --agent NAME --url URL [--file FILE]`: whether the site's robots.txt (or
+// FILE) lets the crawler NAME fetch URL.
+struct RobotsCommand {
+    std::string agent;
+    std::string url;
+    std::string file;  // empty to fetch the site's robots.txt
+};
+
 struct HelpCommand {};
 
 // A command line that cannot run: the message names what is wrong, on one line.
@@ -99,7 +107,7 @@ struct UsageError {
 };
 
 using CliCommand = std::variant<CrawlCommand, WarcCommand, MergeCommand, SettingsCommand,
-                                DomainCheckCommand, HelpCommand, UsageError>;
+                                DomainCheckCommand, RobotsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
 

@@ -8,6 +8,7 @@
 #include "app/CrawlRun.h"
 #include "app/DomainCheckRun.h"
 #include "app/MergeRun.h"
+#include "app/RobotsRun.h"
 #include "app/SavedSettings.h"
 #include "app/WarcRun.h"
 #include "storage/DataFolders.h"
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
         return cli::RunMerge(std::move(*merge));
     if (auto* check = std::get_if<cli::DomainCheckCommand>(&command))
         return cli::RunDomainCheck(*check, argc, argv);
+    if (auto* robots = std::get_if<cli::RobotsCommand>(&command)) return cli::RunRobots(*robots);
     return cli::RunCrawl(std::move(std::get<cli::CrawlCommand>(command)), argc, argv);
 }

@@ -505,6 +505,7 @@ std::string CliUsage() {
         "       tolvane-cli merge [OPTIONS] FILE...\n"
         "       tolvane-cli settings\n"
         "       tolvane-cli check-domains [--dns-server HOST:PORT] [FILE]\n"
+        "       tolvane-cli robots --agent NAME --url URL [--file FILE]\n"
         "       tolvane-cli --help\n"
         "\n"
         "  files PATH...            scan the named files for e-mail addresses, "
@@ -528,6 +529,8 @@ std::string CliUsage() {
         "                           their order: whether the domain can receive mail, one of\n"
         "                           mx, implicit, null-mx, no-mail, no-domain, unknown;\n"
         "                           a line that is no address gets not-an-address\n"
+        "  robots                   print allowed or disallowed: whether the robots.txt of\n"
+        "                           the site of URL (or FILE) lets the crawler NAME fetch it\n"
         "\n"
         "Options of files:\n";
     for (const CliOption& option : kCliOptions) {
@@ -546,7 +549,13 @@ std::string CliUsage() {
     usage +=
         "\nOptions of check-domains:\n"
         "  --dns-server HOST:PORT   the resolver to ask (an IPv4 address, or an IPv6 address\n"
-        "                           in brackets); the system's resolvers without it\n";
+        "                           in brackets); the system's resolvers without it\n"
+        "\nOptions of robots:\n"
+        "  --agent NAME             the crawler's name; its product token (\"Tolvane\" of\n"
+        "                           \"Tolvane/1.12\") picks the group of rules\n"
+        "  --url URL                the address asked about (http:// or https://)\n"
+        "  --file FILE              read the rules from FILE instead of fetching\n"
+        "                           SCHEME://HOST:PORT/robots.txt of URL\n";
     return usage;
 }
 
