@@ -16,14 +16,12 @@ class ArgumentCursor {
     explicit ArgumentCursor(const std::vector<std::string>& arguments) : arguments_(arguments) {}
     bool Done() const { return next_ >= arguments_.size(); }
     const std::string& Take() { return arguments_[next_++]; }
-    // The value of an option given as "--name VALUE" or "--name=VALUE".
-    std::optional<std::string> Value(const std::string& argument, const std::string& name) {
-        if (argument.size() > name.size() &&
-            argument.compare(0, name.size() + 1, name + "=") == 0) {
-            return argument.substr(name.size() + 1);
-        }
-        if (Done()) return std::nullopt;
-        return Take();
+    // The value of the option just taken, given as "--name VALUE" or "--name=VALUE".
+    std::optional<std::string> Value(const std::string& name) {
+        std::size_t at = next_ - 1;
+        std::optional<std::string> value = OptionValue(arguments_, at, name);
+        next_ = at + 1;
+        return value;
     }
 
   private:
@@ -60,7 +58,7 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
             return UsageError{"unknown option '" + argument + "'"};
         std::string value;
         if (!option->valueName.empty()) {
-            std::optional<std::string> given = cursor.Value(argument, name);
+            std::optional<std::string> given = cursor.Value(name);
             if (!given) return UsageError{"option " + name + " needs a value"};
             value = std::move(*given);
         }
@@ -128,6 +126,17 @@ CliCommand ParseMerge(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
+
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
+                                       std::string_view name) {
+    const std::string& argument = arguments[at];
+    if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+        argument[name.size()] == '=') {
+        return argument.substr(name.size() + 1);
+    }
+    if (at + 1 >= arguments.size()) return std::nullopt;
+    return arguments[++at];
+}
 
 Settings CommandLineDefaults() {
     Settings settings;

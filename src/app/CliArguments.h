@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,6 +66,11 @@ struct CrawlCommand {
 
 // The settings a command line starts from: the defaults, but no browser identity unless asked.
 Settings CommandLineDefaults();
+
+// The value of the option at arguments[at], given as "NAME=VALUE" or as the next argument (then
+// `at` moves on to it); nothing when neither holds one.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
+                                       std::string_view name);
 
 // `tolvane-cli warc FILE...`: the pages that web archives hold, read as a site search reads
 // the pages it downloads. The crawl command carries the harvesting options, the format and

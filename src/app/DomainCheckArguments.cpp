@@ -52,14 +52,9 @@ CliCommand ParseDomainCheck(const std::vector<std::string>& arguments) {
         }
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
         if (name != kDnsServerOption) return UsageError{"unknown option '" + argument + "'"};
-        std::string value;
-        if (argument.size() > name.size()) {
-            value = argument.substr(name.size() + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return UsageError{"option --dns-server needs a value"};
-        }
+        std::optional<std::string> given = OptionValue(arguments, i, name);
+        if (!given) return UsageError{"option --dns-server needs a value"};
+        std::string value = std::move(*given);
         if (!IsDnsServer(value)) {
             return UsageError{
                 "option --dns-server takes HOST:PORT, an IPv4 address or an IPv6 address in "

@@ -41,16 +41,10 @@ CliCommand ParseRobots(const std::vector<std::string>& arguments) {
                 return UsageError{"unknown option '" + argument + "'"};
             return UsageError{"robots takes no argument '" + argument + "'; see --url"};
         }
-        std::string value;
-        if (argument.size() > name.size()) {
-            value = argument.substr(name.size() + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        std::optional<std::string> value = OptionValue(arguments, i, name);
+        if (!value || value->empty())
             return UsageError{"option " + std::string(name) + " needs a value"};
-        }
-        if (value.empty()) return UsageError{"option " + std::string(name) + " needs a value"};
-        command.*(option->field) = std::move(value);
+        command.*(option->field) = std::move(*value);
     }
     if (command.agent.empty()) return UsageError{"robots needs --agent NAME"};
     if (command.url.empty()) return UsageError{"robots needs --url URL"};
