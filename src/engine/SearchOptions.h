@@ -98,7 +98,7 @@ struct FilterOptions {
     // "Find hidden addresses": pages and files also give the addresses hidden from a plain scan
     // (AddressScanOptions::findHidden).
     bool findHidden = DefaultFlag(SettingKey::FindHiddenAddresses);
-    // "Check whether domains accept mail": each row gets its domain's status
+    // "Check mail domains": each row gets its domain's status
     // (MailDomainStatus).
     bool checkDomains = DefaultFlag(SettingKey::CheckMailDomains);
 };

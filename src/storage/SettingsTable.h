@@ -354,8 +354,7 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
 
         Added(Flag(FindHiddenAddresses, "FindHiddenAddresses", kOptions, false,
                    "Find hidden addresses")),
-        Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false,
-                   "Check whether domains accept mail")),
+        Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false, "Check mail domains")),
     };
 }();
 

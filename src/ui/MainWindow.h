@@ -138,7 +138,7 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void BuildDialogs();
     void OnPageShown(int index);
     void OnSettingChanged(SettingKey key);
-    // A search that started with "Check whether domains accept mail" checks the domain of each
+    // A search that started with "Check mail domains" checks the domain of each
     // row it finds, once each, and shows the statuses in the "Domain" column as they come.
     void UseDomainCheck(bool checked);
     void CheckDomainOf(const ResultRow& row);
