@@ -94,6 +94,8 @@ class HttpClient {
     // delivered a client may let go of a large body, so an idle client's Abort() may then
     // complete with less.
     virtual const std::string& Body() const = 0;
+    // The Retry-After value of the last request's final response; empty when it had none.
+    virtual std::string_view RetryAfter() const { return {}; }
 };
 
 // Makes the clients of the fetch slots.

@@ -29,8 +29,11 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
         answeredRequests_ = 0;
         startingAddresses_ = addresses.size();
         pool_.StartHosts().Clear();
+        // A keyword search starts from a search engine's pages, whose sitemaps are of no use.
+        polite_.Start(options_.polite, mode != SearchMode::KeywordSearch);
         for (std::string& address : addresses) {
             pool_.Queue().PutBack(MakeQueueEntry(0, address));
+            polite_.AddStartAddress(address);
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
                 pool_.StartHosts().Add(OriginKey(*origin));
@@ -48,10 +51,11 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
             filter.mustContainAll = site.urlMustContainAll;
             filter.mustNotContainAll = site.urlMustNotContainAll;
         }
-    } else if (!pool_.LastDispatched().empty()) {
-        pool_.Queue().PutBack(pool_.LastDispatched());
+    } else {
+        polite_.Continue(options_.polite);
+        if (!pool_.LastDispatched().empty()) pool_.Queue().PutBack(pool_.LastDispatched());
     }
-    pool_.DispatchQueue();
+    DispatchSlots();
     pool_.SetStallTimerActive(true);
 }
 

@@ -168,6 +168,7 @@ StartResult SearchEngine::StartSearch(SearchOptions snapshot) {
 void SearchEngine::PauseSearch() {
     view_.SetRunState(RunState::Paused);
     if (mode_ != SearchMode::FileSearch) {
+        polite_.OnPause();
         pool_.PauseSlots();
     } else {
         fileRun_.RequestStop();
@@ -206,8 +207,10 @@ void SearchEngine::StopSearch() {
     if (mode_ == SearchMode::FileSearch) {
         fileRun_.Abandon();
     } else if (!pool_.Paused()) {
+        polite_.OnPause();
         pool_.PauseSlots();
     }
+    polite_.Halt();
     view_.SetRunState(RunState::Idle);
     EndSearch(SearchOutcome::Kind::Stopped, Counts());
 }

@@ -14,6 +14,7 @@
 #include "engine/FileRun.h"
 #include "engine/HttpClient.h"
 #include "engine/PageCompleter.h"
+#include "engine/PoliteCrawl.h"
 #include "engine/SearchOutcome.h"
 #include "engine/SearchView.h"
 #include "engine/SlotPool.h"
@@ -119,7 +120,11 @@ class SearchEngine : private HttpClientObserver {
     void ConfigureSlots();
     void ApplySlotLimits();
     void CompleteSlot(FetchSlot& slot);
+    // Fills the free slots, host by host in a paced crawl; false when nothing is left to do.
+    bool DispatchSlots();
     void DispatchOrFinish();
+    // Queues the addresses a sitemap lists.
+    void AdmitListed(const std::string& sitemap, const std::vector<std::string>& addresses);
     // The end of a web search; `failure` holds why it could not go on.
     void FinishSearch(std::optional<std::string> failure = std::nullopt);
     // Tells the view the outcome of the open search; nothing when it was told already.
@@ -158,6 +163,7 @@ class SearchEngine : private HttpClientObserver {
     std::size_t startingAddresses_ = 0;
     // From a Start that passed its checks until the view has heard the outcome.
     bool searchOpen_ = false;
+    PoliteCrawl polite_;
 };
 
 }  // namespace tolvane

@@ -121,6 +121,20 @@ struct ConnectionOptions {
     int autoSaveMinutes = DefaultNumber(SettingKey::AutoSaveMinutes);
 };
 
+// "Polite crawling": what a crawl does to respect the sites it visits. Every part is off by
+// default, and a crawl with all of them off fetches exactly as it always has.
+struct PoliteCrawlOptions {
+    bool obeyRobots = DefaultFlag(SettingKey::ObeyRobots);
+    int perHost = DefaultNumber(SettingKey::PerHostRequests);  // requests at once; 0: no limit
+    int delayMs = DefaultNumber(SettingKey::HostDelayMs);      // between two requests to a host
+    bool retryBusy = DefaultFlag(SettingKey::RetryBusy);       // 429 and 503 are tried again
+    bool sitemaps = DefaultFlag(SettingKey::ReadSitemaps);
+    bool caseSensitivePaths = DefaultFlag(SettingKey::CaseSensitivePaths);
+
+    // Whether the crawl is dispatched host by host (see HostPace).
+    bool Paced() const { return obeyRobots || perHost > 0 || delayMs > 0 || retryBusy || sitemaps; }
+};
+
 struct SearchOptions {
     SearchTab activeTab = SearchTab::Site;
     SiteTabOptions site;
@@ -129,6 +143,7 @@ struct SearchOptions {
     FilesTabOptions files;
     FilterOptions filters;
     ConnectionOptions connection;
+    PoliteCrawlOptions polite;
 };
 
 // The options as a new installation has them: the table's defaults and the built-in filter

@@ -18,6 +18,10 @@ struct SearchCounts {
     // What the Start queued: the starting address, the list's lines, the keyword result pages,
     // the lines of the file list. A keyword query may give no result page at all.
     std::size_t startingAddresses = 0;
+    // A polite crawl's pages that robots.txt disallowed, and those given up because their server
+    // stayed busy.
+    std::size_t skippedByRobots = 0;
+    std::size_t givenUpBusy = 0;
 
     bool operator==(const SearchCounts&) const = default;
 };

@@ -84,6 +84,14 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     connection.sitePassword = s.Text(SitePassword);
     connection.autoSave = s.Flag(AutoSaveOn);
     connection.autoSaveMinutes = s.Number(AutoSaveMinutes);
+
+    PoliteCrawlOptions& polite = options.polite;
+    polite.obeyRobots = s.Flag(ObeyRobots);
+    polite.perHost = s.Number(PerHostRequests);
+    polite.delayMs = s.Number(HostDelayMs);
+    polite.retryBusy = s.Flag(RetryBusy);
+    polite.sitemaps = s.Flag(ReadSitemaps);
+    polite.caseSensitivePaths = s.Flag(CaseSensitivePaths);
 }
 
 FilterLists FilterListsOf(const SearchOptions& options) {

@@ -35,6 +35,10 @@ void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.depth = EntryDepth(entry);
     slot.address = EntryAddress(entry);
     slot.contentType.clear();
+    slot.kind = FetchKind::Page;
+    slot.paceHost.clear();
+    slot.busyAnswer = false;
+    slot.retryAfter.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();
     slot.client->Get(RequestAddress(slot.address));
@@ -51,6 +55,25 @@ bool SlotPool::DispatchQueue() {
         StartFetch(lastDispatched_, slot);
     }
     return true;
+}
+
+FetchSlot* SlotPool::FreeSlot() {
+    for (int i = 0; i < maxThreads_; ++i) {
+        FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
+        if (slot.client->Idle() && !slot.busy) return &slot;
+    }
+    return nullptr;
+}
+
+void SlotPool::StartPage(std::string entry, FetchSlot& slot) {
+    visitedLinks_.Add(EntryAddress(entry));
+    lastDispatched_ = std::move(entry);
+    StartFetch(lastDispatched_, slot);
+}
+
+void SlotPool::StartSupportFetch(FetchKind kind, const std::string& address, FetchSlot& slot) {
+    StartFetch(MakeQueueEntry(0, address), slot);
+    slot.kind = kind;
 }
 
 int SlotPool::BusyCount() const {
@@ -89,7 +112,9 @@ void SlotPool::PauseSlots() {
     paused_ = true;
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
-        if (slot.busy) linkQueue_.PutBack(MakeQueueEntry(slot.depth, slot.client->Url()));
+        if (slot.busy && slot.kind == FetchKind::Page) {
+            linkQueue_.PutBack(MakeQueueEntry(slot.depth, slot.client->Url()));
+        }
         AbortSlot(slot);
     }
     stallTimer_->SetActive(false);

@@ -15,6 +15,10 @@
 
 namespace tolvane {
 
+// What a slot fetches: a page of the crawl, or a file a polite crawl reads about a site.
+// A file whose search was replaced before it arrived is Stale and read by no one.
+enum class FetchKind { Page, RobotsTxt, Sitemap, Stale };
+
 // One reusable download: its client (which holds the body), and the marks of its request.
 struct FetchSlot {
     int slotIndex = 0;  // 1..30
@@ -25,6 +29,16 @@ struct FetchSlot {
     std::string address;          // the entry's address as written; the client fetches
                                   // RequestAddress of it
     std::string contentType;      // of the final response, lower case; empty until its header
+    FetchKind kind = FetchKind::Page;
+    // A paced crawl: the host the request counts against (see HostPace); empty otherwise.
+    std::string paceHost;
+    // A paced crawl's page whose server answered "busy" (429 or 503): its Retry-After value.
+    bool busyAnswer = false;
+    std::string retryAfter;
+    // A file about a site: the robots.txt address of that site; a sitemap: 1 when an index
+    // named it.
+    std::string site;
+    int nesting = 0;
 };
 
 // The 30 downloads and the queue they work from. DispatchQueue always takes the queue's first
@@ -48,6 +62,12 @@ class SlotPool {
     // is empty and no slot in use is transferring: the search has nothing left to do.
     bool DispatchQueue();
     int BusyCount() const;
+    // The first slot in use that is free for a request; nothing when all are taken.
+    FetchSlot* FreeSlot();
+    // Fetches a queue entry in the slot, as DispatchQueue does: the address becomes visited.
+    void StartPage(std::string entry, FetchSlot& slot);
+    // Fetches a file about a site (not a page of the crawl) in the slot.
+    void StartSupportFetch(FetchKind kind, const std::string& address, FetchSlot& slot);
     // The final response header of a slot's request: 404 and non-text responses are abandoned.
     void HeaderCheck(int slotIndex, int status, std::string_view contentType);
     // Aborts the requests older than the time-out; run every second while the timer is on.

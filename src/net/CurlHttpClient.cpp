@@ -220,6 +220,7 @@ void CurlHttpClient::Get(const std::string& url) {
     header_ = HeaderReport::None;
     response_ = Response::Open;
     status_ = 0;
+    retryAfter_.clear();
     if (!setupFailure_.empty()) return Finish(RequestOutcome::Kind::Failed, setupFailure_);
     if (!optionsFailure_.empty()) return Finish(RequestOutcome::Kind::Failed, optionsFailure_);
     ParsedUrl parsed = ParseWebUrl(url, nullptr, CURLU_URLENCODE);
@@ -319,6 +320,7 @@ std::optional<std::string> CurlHttpClient::StartHop(CurlUrlHandle url) {
     status_ = 0;
     contentType_.clear();
     location_.clear();
+    retryAfter_.clear();
     offersKnownAuth_ = false;
     discarded_ = 0;
     cap_ = Cap::None;
@@ -375,6 +377,7 @@ bool CurlHttpClient::ReadHeaderLine(std::string_view line) {
         headerBlockEnded_ = false;
         contentType_.clear();
         location_.clear();
+        retryAfter_.clear();
         offersKnownAuth_ = false;
         discarded_ = 0;
         return true;
@@ -390,6 +393,8 @@ bool CurlHttpClient::ReadHeaderLine(std::string_view line) {
         contentType_ = AsciiLowered(value);
     } else if (EqualsIgnoringAsciiCase(name, "location")) {
         location_ = value;
+    } else if (EqualsIgnoringAsciiCase(name, "retry-after")) {
+        retryAfter_ = value.substr(0, 64);
     } else if (EqualsIgnoringAsciiCase(name, "www-authenticate")) {
         offersKnownAuth_ = offersKnownAuth_ || OffersBasicOrDigest(value);
     }

@@ -56,6 +56,7 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     bool Idle() const override { return !busy_; }
     const std::string& Url() const override { return url_; }
     const std::string& Body() const override { return body_; }
+    std::string_view RetryAfter() const override { return retryAfter_; }
 
   private:
     // A parsed address, or why there is none.
@@ -123,6 +124,7 @@ class CurlHttpClient final : public HttpClient, private CurlTransfer {
     long status_ = 0;
     std::string contentType_;
     std::string location_;
+    std::string retryAfter_;
     bool offersKnownAuth_ = false;
     std::size_t discarded_ = 0;
     HeaderReport header_ = HeaderReport::None;

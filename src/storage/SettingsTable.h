@@ -76,9 +76,16 @@ enum class SettingKey : std::uint8_t {
     // Settings added since, kept in a file of their own (see SettingFile)
     FindHiddenAddresses,
     CheckMailDomains,
+    // "Polite crawling"
+    ObeyRobots,
+    PerHostRequests,
+    HostDelayMs,
+    RetryBusy,
+    ReadSitemaps,
+    CaseSensitivePaths,
 };
 
-inline constexpr std::size_t kSettingCount = 54;
+inline constexpr std::size_t kSettingCount = 60;
 
 // Flag: a check box or radio button. Number: a number field with arrows and a range. Text: a
 // one-line text field. Choice: a drop-down list, whose value is the index of its item.
@@ -355,6 +362,16 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Added(Flag(FindHiddenAddresses, "FindHiddenAddresses", kOptions, false,
                    "Find hidden addresses")),
         Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false, "Check mail domains")),
+
+        Added(Flag(ObeyRobots, "ObeyRobots", kOptions, false, "Obey robots.txt")),
+        Added(Number(PerHostRequests, "PerHostRequests", kOptions, 0, {0, 30},
+                     "Requests at once per host:", "(0: no limit)")),
+        Added(Number(HostDelayMs, "HostDelayMs", kOptions, 0, {0, 60000}, "Delay per host:",
+                     "ms")),
+        Added(Flag(RetryBusy, "RetryBusy", kOptions, false, "Retry busy servers later")),
+        Added(Flag(ReadSitemaps, "ReadSitemaps", kOptions, false, "Read sitemaps")),
+        Added(Flag(CaseSensitivePaths, "CaseSensitivePaths", kOptions, false,
+                   "Letter case matters in page addresses")),
     };
 }();
 

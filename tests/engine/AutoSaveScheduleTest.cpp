@@ -119,8 +119,8 @@ TEST_F(AutoSaveScheduleTest, EachFileOfAFileSearchIsCheckedBeforeItIsScanned) {
         if (panel == StatusPanel::Pages && ++filesShown == 1) autoSaveClock.now += 5 * kMinute;
     };
     engine.StartSearch(view.options);
-    for (int step = 0; step < 100 && timers.timers.back()->Active(); ++step)
-        timers.timers.back()->Fire();
+    for (int step = 0; step < 100 && timers.timers.at(1)->Active(); ++step)
+        timers.timers.at(1)->Fire();
     ASSERT_EQ(view.finished.size(), 1u);
     EXPECT_EQ(testing::ReadTestFile(SaveFile()), "ann@site.org,," + first.string() + ",,\r\n");
 }

@@ -39,6 +39,7 @@ class FakeClient : public HttpClient {
         if (beforeGet_) beforeGet_(url);
         url_ = url;
         body_.clear();
+        retryAfter.clear();
         status_ = 0;
         idle_ = false;
         aborted_ = false;
@@ -56,6 +57,7 @@ class FakeClient : public HttpClient {
     bool Idle() const override { return idle_; }
     const std::string& Url() const override { return url_; }
     const std::string& Body() const override { return body_; }
+    std::string_view RetryAfter() const override { return retryAfter; }
 
     // The server answers: header first (the engine may abort there), then the whole body.
     void Serve(int status, const std::string& contentType, const std::string& body) {
@@ -74,6 +76,8 @@ class FakeClient : public HttpClient {
     }
     bool Aborted() const { return aborted_; }
     void ForgetAbort() { aborted_ = false; }
+    // The Retry-After header of the next answer; a request starts without one.
+    std::string retryAfter;
     HttpClientObserver& Observer() { return observer_; }
     const HttpClientOptions& Options() const { return options_; }
 

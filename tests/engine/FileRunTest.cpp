@@ -36,7 +36,8 @@ class FileRunTest : public ::testing::Test, protected testing::EngineRig {
     }
 
     // The file run's timer: the engine makes it last, after the fetch slots' stall check.
-    testing::FakeTimer& RunTimer() { return *timers.timers.back(); }
+    // The engine makes the stall check first, then the file run's step timer.
+    testing::FakeTimer& RunTimer() { return *timers.timers.at(1); }
 
     // Lets the event loop run until the file run stops its timer; the number of steps taken.
     int RunSteps() {

@@ -179,10 +179,12 @@ TEST_F(SearchEngineTest, HeaderCheckAbandonsNotFoundAndNonTextResponses) {
 TEST_F(SearchEngineTest, StallCheckAbortsOldRequestsAndTheirPartialPageIsProcessed) {
     view.options.connection.timeoutSeconds = 5;
     engine.StartSearch(view.options);
-    // The stall check, and the file run's step timer, which a crawl leaves off.
-    ASSERT_EQ(timers.timers.size(), 2u);
+    // The stall check, the file run's step timer and the pace timer, which a crawl that is not
+    // paced leaves off.
+    ASSERT_EQ(timers.timers.size(), 3u);
     EXPECT_TRUE(timers.timers[0]->Active());
     EXPECT_FALSE(timers.timers[1]->Active());
+    EXPECT_FALSE(timers.timers[2]->Active());
     auto& client = Fetching("http://site.org/");
     client.Receive("<a href='next.html'>n</a> early@site.org and then some");
     clock.now += 5000;

@@ -95,6 +95,12 @@ std::vector<Row> Rows() {
         {SitePassword, 0, "sp", [](O o) { return Text(o.connection.sitePassword); }, "sp"},
         {AutoSaveOn, 1, "", [](O o) { return Text(o.connection.autoSave); }, "on"},
         {AutoSaveMinutes, 30, "", [](O o) { return Text(o.connection.autoSaveMinutes); }, "30"},
+        {ObeyRobots, 1, "", [](O o) { return Text(o.polite.obeyRobots); }, "on"},
+        {PerHostRequests, 2, "", [](O o) { return Text(o.polite.perHost); }, "2"},
+        {HostDelayMs, 750, "", [](O o) { return Text(o.polite.delayMs); }, "750"},
+        {RetryBusy, 1, "", [](O o) { return Text(o.polite.retryBusy); }, "on"},
+        {ReadSitemaps, 1, "", [](O o) { return Text(o.polite.sitemaps); }, "on"},
+        {CaseSensitivePaths, 1, "", [](O o) { return Text(o.polite.caseSensitivePaths); }, "on"},
     };
 }
 

@@ -178,7 +178,7 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
     };
     // Every setting of "optset.dat" but the two passwords; the settings added since are not in
     // a file of that version.
-    static_assert(std::size(rows) == kSettingCount - 4);
+    static_assert(std::size(rows) == kSettingCount - 10);
     const std::string fixture =
         ReadTestFile(std::string(TOLVANE_TEST_DATA_DIR) + "/settings/optset-1.12.dat");
     ASSERT_FALSE(fixture.empty());
@@ -193,8 +193,11 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
         EXPECT_EQ(load.settings.ValueText(row.key), row.value) << row.fileKey;
     }
 
-    EXPECT_FALSE(load.settings.Flag(SettingKey::FindHiddenAddresses));
-    EXPECT_FALSE(load.settings.Flag(SettingKey::CheckMailDomains));
+    for (std::size_t i = 0; i < kSettingCount; ++i) {
+        const SettingDefinition& added = kSettingsTable[i];
+        if (added.file != SettingFile::Added) continue;
+        EXPECT_EQ(load.settings.ValueText(added.id), Settings().ValueText(added.id)) << added.key;
+    }
 
     TempFolder written;
     ASSERT_FALSE(SaveSettingsFile(written.Path(), load.settings).has_value());
@@ -213,7 +216,9 @@ TEST(SaveSettingsFile, SettingsAddedSinceLiveInTheirOwnFileAndOptsetKeepsItsKeys
         DecodeSettingsFile(ReadTestFile(folder.Path() / "optset.dat")).find("FindHiddenAddresses"),
         std::string::npos);
     EXPECT_EQ(ReadTestFile(folder.Path() / "options.txt"),
-              "CheckMailDomains=0\r\nFindHiddenAddresses=-1\r\n");
+              "CaseSensitivePaths=0\r\nCheckMailDomains=0\r\nFindHiddenAddresses=-1\r\n"
+              "HostDelayMs=0\r\nObeyRobots=0\r\nPerHostRequests=0\r\nReadSitemaps=0\r\n"
+              "RetryBusy=0\r\n");
 
     const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
     EXPECT_EQ(load.settings, settings);

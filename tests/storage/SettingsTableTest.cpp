@@ -116,7 +116,8 @@ TEST(SettingsTable, ANumbersRangeBoundsWhatALoadTakes) {
                                               std::pair{row.range.minimum, row.range.minimum}}) {
             Settings saved;
             saved.SetNumber(row.id, value);
-            const SettingsTextLoad load = ReadSettingsText(FormatSettingsText(saved), 0);
+            const SettingsTextLoad load =
+                ReadSettingsText(FormatSettingsText(saved, row.file), 0, row.file);
             ASSERT_FALSE(load.stoppedAt.has_value());
             EXPECT_EQ(load.settings.Number(row.id), expected) << value;
         }

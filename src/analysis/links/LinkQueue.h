@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,21 @@ class LinkQueue {
     std::string TakeFirst();
     void Clear();
 
+    // A paced crawl takes entries host by host: with the host index on, TakeFirstReady gives the
+    // first entry whose host is not held, so a host that must wait does not keep the others
+    // waiting, and each host's entries still come in queue order. Turning it on indexes the
+    // entries queued so far; turning it off lets go of every hold.
+    void IndexByHost(bool on);
+    bool IndexedByHost() const { return indexedByHost_; }
+    // Holds a host's entries back from TakeFirstReady, or lets them go again.
+    void HoldHost(std::string_view hostKey, bool held);
+    bool HostHeld(std::string_view hostKey) const;
+    // Removes and returns the first entry of a host that is not held; nothing when every queued
+    // entry's host is held (or the queue is empty). Needs the host index.
+    std::optional<std::string> TakeFirstReady();
+    // Whether the host has entries queued. Needs the host index.
+    bool HostHasEntries(std::string_view hostKey) const;
+
     // Whether this very entry (depth and address) is queued.
     bool Contains(std::string_view entry) const { return entries_.Contains(entry); }
     bool ContainsAddress(std::string_view address) const;
@@ -53,16 +70,43 @@ class LinkQueue {
     struct FoldedEquality {
         bool operator()(std::string_view a, std::string_view b) const { return FoldedEqual(a, b); }
     };
+    // The entries of one host in queue order, and whether the host is held back.
+    struct EntryLess {
+        bool operator()(const std::string* a, const std::string* b) const {
+            return CompareFolded(*a, *b) < 0;
+        }
+    };
+    struct HostLine {
+        std::set<const std::string*, EntryLess> entries;
+        bool held = false;
+    };
+    struct HeadLess {
+        bool operator()(const HostLine* a, const HostLine* b) const {
+            const int order = CompareFolded(**a->entries.begin(), **b->entries.begin());
+            return order != 0 ? order < 0 : a < b;
+        }
+    };
     void Insert(int depth, std::string_view address);
+    // Takes the stored entry out of the queue and its indexes; returns its text.
+    std::string Remove(const std::string* stored);
+    void IndexEntry(const std::string* stored);
+    void UnindexEntry(const std::string* stored);
 
     SortedStringList entries_;
     // The address part of every entry, viewing the entry's own text (which never moves), to
     // the entry.
     std::unordered_map<std::string_view, const std::string*, FoldedHasher, FoldedEquality>
         byAddress_;
+    bool indexedByHost_ = false;
+    std::unordered_map<std::string, HostLine> hosts_;
+    // The hosts that are not held and have entries, by their first entry.
+    std::set<HostLine*, HeadLess> readyHosts_;
     std::size_t memoryLimit_ = static_cast<std::size_t>(-1);
     std::size_t droppedForMemory_ = 0;
 };
+
+// The key a paced crawl knows a host by: the host of the address in lower case.
+std::string HostKeyOf(std::string_view address);
 
 // About how much memory a sorted list of this many entries and text bytes holds: the text and,
 // per entry, the tree node, the string and the index slot.

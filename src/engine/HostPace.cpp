@@ -1,0 +1,103 @@
+#include "engine/HostPace.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tolvane {
+
+namespace {
+
+// Whether `tick` is still ahead of `now`, on a tick that wraps around.
+bool Ahead(std::uint32_t tick, std::uint32_t now) {
+    return static_cast<std::int32_t>(tick - now) > 0;
+}
+
+}  // namespace
+
+void HostPace::Reset(PaceRules rules) {
+    rules_ = rules;
+    hosts_.clear();
+    timeWaiting_.clear();
+}
+
+void HostPace::SetRules(PaceRules rules) {
+    rules_ = rules;
+    for (auto& [host, state] : hosts_)
+        Refresh(host, state);
+}
+
+void HostPace::SetHostGap(std::string_view host, std::uint32_t gapMs) {
+    const std::string key(host);
+    HostState& state = hosts_[key];
+    state.gapMs = gapMs;
+    Refresh(key, state);
+}
+
+void HostPace::SetAwaitingRobots(std::string_view host, bool awaiting) {
+    const std::string key(host);
+    HostState& state = hosts_[key];
+    state.awaitingRobots = awaiting;
+    Refresh(key, state);
+}
+
+void HostPace::WaitUntil(std::string_view host, std::uint32_t tick) {
+    const std::string key(host);
+    HostState& state = hosts_[key];
+    if (!state.waiting || Ahead(tick, state.waitUntil)) state.waitUntil = tick;
+    state.waiting = true;
+    Refresh(key, state);
+}
+
+void HostPace::RequestStarted(std::string_view host) {
+    const std::string key(host);
+    HostState& state = hosts_[key];
+    ++state.inFlight;
+    state.started = true;
+    state.lastStart = clock_.NowTicks();
+    Refresh(key, state);
+}
+
+void HostPace::RequestEnded(std::string_view host) {
+    const auto found = hosts_.find(std::string(host));
+    // A request of a search before the last Reset ends unnoticed.
+    if (found == hosts_.end() || found->second.inFlight == 0) return;
+    --found->second.inFlight;
+    Refresh(found->first, found->second);
+}
+
+int HostPace::InFlight(std::string_view host) const {
+    const auto found = hosts_.find(std::string(host));
+    return found == hosts_.end() ? 0 : found->second.inFlight;
+}
+
+bool HostPace::TimeHolds(const HostState& state, std::uint32_t now) const {
+    if (state.waiting && Ahead(state.waitUntil, now)) return true;
+    const std::uint32_t gap = std::max(rules_.gapMs, state.gapMs);
+    return gap != 0 && state.started && Ahead(state.lastStart + gap, now);
+}
+
+void HostPace::Refresh(const std::string& host, HostState& state) {
+    const std::uint32_t now = clock_.NowTicks();
+    if (state.waiting && !Ahead(state.waitUntil, now)) state.waiting = false;
+    const bool onTime = TimeHolds(state, now);
+    if (onTime != state.waitsOnTime) {
+        state.waitsOnTime = onTime;
+        if (onTime) {
+            timeWaiting_.insert(host);
+        } else {
+            timeWaiting_.erase(host);
+        }
+    }
+    const bool full = rules_.perHost > 0 && state.inFlight >= rules_.perHost;
+    queue_.HoldHost(host, onTime || full || state.awaitingRobots);
+}
+
+bool HostPace::ReleaseDue() {
+    // Refresh may take the host out of the list being walked: the walk goes over a copy.
+    const std::vector<std::string> waiting(timeWaiting_.begin(), timeWaiting_.end());
+    for (const std::string& host : waiting)
+        Refresh(host, hosts_[host]);
+    return !timeWaiting_.empty();
+}
+
+}  // namespace tolvane
