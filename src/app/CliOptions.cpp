@@ -1,6 +1,7 @@
 #include "app/CliOptions.h"
 
 #include "app/DomainCheckArguments.h"
+#include "engine/ProxyScheme.h"
 
 #include <algorithm>
 #include <charconv>
@@ -172,10 +173,13 @@ Result ApplyExternalDepth(const CliOption& option, const std::string& value, Opt
     return std::nullopt;
 }
 
+// HOST:PORT or SCHEME://HOST:PORT; the scheme stays on the host, where libcurl reads it.
 Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarget& target) {
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
-        return BadValue(option, value, "HOST:PORT");
+        return BadValue(option, value, "HOST:PORT or SCHEME://HOST:PORT");
+    if (std::optional<std::string> refusal = ProxyHostRefusal(value.substr(0, colon)))
+        return UsageError{"option " + std::string(option.name) + ": " + *refusal};
     Settings& settings = SettingsOf(target);
     settings.SetFlag(SettingKey::UseProxy, true);
     settings.SetText(SettingKey::ProxyHost, value.substr(0, colon));
@@ -324,7 +328,10 @@ const CliOption kOptionTable[] = {
     {"--timeout", "{range}", "seconds before a download is abandoned ({default})",
      SettingKey::TimeoutSeconds, kCrawl, ApplyNumber},
     {"--agent", "TEXT", "the User-Agent to send", SettingKey::BrowserIdentity, kCrawl, ApplyAgent},
-    {"--proxy", "HOST:PORT", "fetch through a proxy", SettingKey::UseProxy, kCrawl, ApplyProxy},
+    {"--proxy", "HOST:PORT",
+     "fetch through an HTTP proxy; socks5h://HOST:PORT\n"
+     "(or socks5://, socks4a://, socks4://) names a SOCKS proxy",
+     SettingKey::UseProxy, kCrawl, ApplyProxy},
     {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl, ApplyText},
     {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
      ApplyText},

@@ -7,6 +7,7 @@
 
 #include "analysis/Ascii.h"
 #include "analysis/links/UrlParts.h"
+#include "engine/ProxyScheme.h"
 #include "net/EventQueue.h"
 
 namespace tolvane {
@@ -203,8 +204,11 @@ void CurlHttpClient::SetOptions(const HttpClientOptions& options) {
         .Set(CURLOPT_PROXYUSERNAME, proxyCredentials ? proxy.username.c_str() : nullptr)
         .Set(CURLOPT_PROXYPASSWORD, proxyCredentials ? proxy.password.c_str() : nullptr);
     optionsFailure_ = std::move(setter).Failure();
-    // A proxy port that is no port fails every request rather than going somewhere else.
+    // A proxy port that is no port, or a proxy of a kind we do not speak, fails every request
+    // rather than going somewhere else.
     if (!port) optionsFailure_ = "the proxy port '" + proxy.port + "' is no port number";
+    if (std::optional<std::string> refusal = ProxyHostRefusal(proxy.host))
+        optionsFailure_ = std::move(*refusal);
 }
 
 void CurlHttpClient::Get(const std::string& url) {

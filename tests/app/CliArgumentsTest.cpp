@@ -71,6 +71,13 @@ TEST(ParseCliArguments, RefusesBadCommandLinesNamingTheCulprit) {
         {{"site", "--external-depth", "-1", "http://a/"}, "0..10"},
         {{"site", "--max-link-length", "19", "http://a/"}, "20..9000"},
         {{"site", "--proxy", "nohost", "http://a/"}, "HOST:PORT"},
+        {{"site", "--proxy", "socks5h://127.0.0.1", "http://a/"},
+         "--proxy takes HOST:PORT or SCHEME://HOST:PORT, not 'socks5h://127.0.0.1'"},
+        {{"list", "--proxy", "ftp://h:1", "urls.txt"},
+         "option --proxy: the proxy 'ftp://h' starts with the unknown scheme 'ftp://' (known: "
+         "http, socks4, socks4a, socks5 or socks5h)"},
+        {{"site", "--proxy=socks5h://:1080", "http://a/"},
+         "option --proxy: the proxy 'socks5h://' names no host after its scheme"},
         {{"site", "--password", "secret", "http://a/"}, "'--password'"},
         {{"site", "http://a/", "--agent"}, "--agent needs a value"},
         {{"--verbose"}, "'--verbose'"},
@@ -165,6 +172,32 @@ TEST(ParseCliArguments, MapsCrawlOptionsToTheWindowSettings) {
     EXPECT_TRUE(o.filters.contentFilter.enabled);
     EXPECT_EQ(o.filters.contentFilter.anyWords, "x y");
     EXPECT_EQ(crawl->format, OutputFormat::Lines);
+}
+
+// The scheme of a SOCKS or HTTP proxy stays on the host, where libcurl reads it.
+TEST(ParseCliArguments, ProxyIsSplitAtItsLastColonKeepingTheScheme) {
+    struct Row {
+        std::string value;
+        std::string host;
+        std::string port;
+    };
+    const Row rows[] = {
+        {"proxy.local:3128", "proxy.local", "3128"},
+        {"http://proxy.local:3128", "http://proxy.local", "3128"},
+        {"socks5h://127.0.0.1:1080", "socks5h://127.0.0.1", "1080"},
+        {"socks5://127.0.0.1:1080", "socks5://127.0.0.1", "1080"},
+        {"socks4a://proxy.local:1080", "socks4a://proxy.local", "1080"},
+        {"socks4://10.0.0.1:1080", "socks4://10.0.0.1", "1080"},
+        {"SOCKS5H://[::1]:9050", "SOCKS5H://[::1]", "9050"},
+    };
+    for (const Row& row : rows) {
+        auto command = ParseCliArguments({"site", "--proxy", row.value, "http://a/"});
+        auto* crawl = std::get_if<CrawlCommand>(&command);
+        ASSERT_TRUE(crawl) << std::get<UsageError>(command).message;
+        EXPECT_TRUE(crawl->Options().connection.useProxy) << row.value;
+        EXPECT_EQ(crawl->Options().connection.proxyHost, row.host);
+        EXPECT_EQ(crawl->Options().connection.proxyPort, row.port);
+    }
 }
 
 TEST(ParseCliArguments, MapsKeywordOptionsToTheKeywordPage) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ScriptedServer.h"
+#include "SocksTestServer.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 
@@ -863,6 +864,104 @@ TEST_F(CurlHttpClientTest, ProxyTunnelCarriesOnlyTheProxyCredentials) {
     EXPECT_EQ(requests[0].Header("Accept"),
               "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     EXPECT_FALSE(requests[0].Header("Proxy-Authorization").has_value());
+}
+
+// A SOCKS proxy named by the scheme of the proxy host carries the request to the server: the
+// proxy sees a CONNECT to the host name (socks5h, socks4a) or to the address this side resolved
+// (socks5, socks4), and the server gets the request as a direct one.
+TEST_F(CurlHttpClientTest, SocksProxiesCarryTheRequestToTheServer) {
+    struct Row {
+        const char* name;
+        const char* proxyHost;
+        const char* urlHost;
+        const char* connect;  // the proxy's log line without its number and port
+    };
+    const Row rows[] = {
+        {"socks5h", "socks5h://127.0.0.1", "localhost", "socks5 domain localhost"},
+        {"socks4a", "socks4a://127.0.0.1", "localhost", "socks4a domain localhost"},
+        {"socks5", "socks5://127.0.0.1", "127.0.0.1", "socks5 ipv4 127.0.0.1"},
+        {"socks4", "socks4://127.0.0.1", "localhost", "socks4 ipv4 127.0.0.1"},
+        {"scheme in capitals", "SOCKS5H://127.0.0.1", "localhost", "socks5 domain localhost"},
+    };
+    int slot = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SocksTestServer socks;
+        ASSERT_TRUE(socks.Running()) << "socks_server.py did not start";
+        HttpClientOptions options;
+        options.proxy = {row.proxyHost, std::to_string(socks.Port()), "", ""};
+        auto client = NewClient(++slot, options);
+        const std::string tag = "socks" + std::to_string(slot);
+        ASSERT_TRUE(Fetch(*client, server_.Url("/ok?tag=" + tag, row.urlHost), slot));
+        ExpectOneRequest(slot, std::pair{200, std::string("text/plain")});
+        EXPECT_EQ(client->Body(), "ok " + tag);
+        EXPECT_EQ(socks.Log(), std::vector<std::string>{"1 " + std::string(row.connect) + " " +
+                                                        std::to_string(server_.Port())});
+        const auto& requests = server_.Requests(static_cast<std::size_t>(slot));
+        ASSERT_EQ(requests.size(), static_cast<std::size_t>(slot));
+        EXPECT_EQ(requests.back().Target(), "/ok?tag=" + tag);
+    }
+}
+
+TEST_F(CurlHttpClientTest, RequestThatTheSocksProxyCannotConnectFailsWithTheReason) {
+    SocksTestServer socks;
+    ASSERT_TRUE(socks.Running()) << "socks_server.py did not start";
+    HttpClientOptions options;
+    options.proxy = {"socks5h://127.0.0.1", std::to_string(socks.Port()), "", ""};
+    auto client = NewClient(1, options);
+    ASSERT_TRUE(Fetch(*client, "http://localhost:1/"));
+    ExpectOneRequest(1, std::nullopt, OutcomeKind::Failed);
+    EXPECT_TRUE(Holds(observer_.LastOutcome(1).error, "SOCKS5"));
+    const std::vector<std::string> log = socks.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "1 socks5 domain localhost 1");
+    EXPECT_TRUE(Holds(log[1], "1 refused cannot connect"));
+}
+
+// A scheme prefix that names no proxy kind fails every request, and no proxy or server is asked.
+TEST_F(CurlHttpClientTest, ProxyOfUnknownSchemeFailsEveryRequestWithoutConnecting) {
+    struct Row {
+        const char* proxyHost;
+        const char* reason;  // part of the outcome's error
+    };
+    const Row rows[] = {
+        {"ftp://127.0.0.1", "the proxy 'ftp://127.0.0.1' starts with the unknown scheme 'ftp://'"},
+        {"https://127.0.0.1", "unknown scheme 'https://'"},
+        {"socks6://127.0.0.1", "unknown scheme 'socks6://'"},
+        {"://127.0.0.1", "unknown scheme '://'"},
+        {"socks5h://", "the proxy 'socks5h://' names no host after its scheme"},
+    };
+    SocksTestServer socks;
+    ASSERT_TRUE(socks.Running()) << "socks_server.py did not start";
+    int slot = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proxyHost);
+        HttpClientOptions options;
+        options.proxy = {row.proxyHost, std::to_string(socks.Port()), "", ""};
+        auto client = NewClient(++slot, options);
+        ASSERT_TRUE(Fetch(*client, server_.Url("/ok"), slot));
+        ExpectOneRequest(slot, std::nullopt, OutcomeKind::Failed);
+        EXPECT_TRUE(Holds(observer_.LastOutcome(slot).error, row.reason));
+    }
+    RunFor(100);
+    EXPECT_TRUE(socks.Log().empty());
+    EXPECT_EQ(server_.Requests().size(), 0u);
+}
+
+// "http://" in front of the host is the HTTP proxy that a host alone is.
+TEST_F(CurlHttpClientTest, HttpSchemePrefixNamesAnHttpProxy) {
+    ScriptedServer proxy;
+    ASSERT_TRUE(proxy.Running());
+    HttpClientOptions options;
+    options.proxy = {"http://127.0.0.1", std::to_string(proxy.Port()), "", ""};
+    auto client = NewClient(1, options);
+    const std::string url = server_.Url("/ok?tag=proxied", "localhost");
+    ASSERT_TRUE(Fetch(*client, url));
+    EXPECT_EQ(client->Body(), "ok proxied");
+    const auto& proxyRequests = proxy.Requests(1);
+    ASSERT_EQ(proxyRequests.size(), 1u);
+    EXPECT_EQ(proxyRequests[0].Target(), url);
+    EXPECT_EQ(server_.Requests().size(), 0u);
 }
 
 // Thirty clients, each starting its next request from its completion, while the observer runs
