@@ -332,6 +332,37 @@ const CliOption kOptionTable[] = {
      "fetch through an HTTP proxy; socks5h://HOST:PORT\n"
      "(or socks5://, socks4a://, socks4://) names a SOCKS proxy",
      SettingKey::UseProxy, kCrawl, ApplyProxy},
+    {"--obey-robots", "",
+     "read each site's robots.txt before its first page and skip\n"
+     "the pages it disallows to Tolvane; its Crawl-delay spaces the\n"
+     "requests to the host (at most 30 s)",
+     SettingKey::ObeyRobots, kCrawl, ApplyCheck},
+    {"--per-host", "{range}", "at most N requests at once to one host (0, the default: no limit)",
+     SettingKey::PerHostRequests, kCrawl, ApplyNumber},
+    {"--delay", "MS",
+     "at least MS milliseconds between two requests to one host\n({range}, {default} without the "
+     "option)",
+     SettingKey::HostDelayMs, kCrawl, ApplyNumber},
+    {"--retry-busy", "",
+     "fetch a page answered 429 or 503 again after its Retry-After\n"
+     "(5 s doubling when it names none; at most 120 s, 3 retries)",
+     SettingKey::RetryBusy, kCrawl, ApplyCheck},
+    {"--polite", "", "--obey-robots --per-host 2 --retry-busy", std::nullopt, kCrawl,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         Settings& settings = SettingsOf(t);
+         settings.SetFlag(SettingKey::ObeyRobots, true);
+         settings.SetNumber(SettingKey::PerHostRequests, 2);
+         settings.SetFlag(SettingKey::RetryBusy, true);
+         return std::nullopt;
+     }},
+    {"--sitemaps", "",
+     "also crawl the pages the starting sites list in their sitemaps\n"
+     "(robots.txt's Sitemap lines and /sitemap.xml)",
+     SettingKey::ReadSitemaps, kCrawl, ApplyCheck},
+    {"--case-sensitive-paths", "",
+     "letter case matters in the path and query of page addresses,\n"
+     "so FAQ.html and faq.html are two pages",
+     SettingKey::CaseSensitivePaths, kCrawl, ApplyCheck},
     {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl, ApplyText},
     {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
      ApplyText},

@@ -1,6 +1,7 @@
 // What each web search puts into the queue when it starts or continues.
 #include "analysis/TextHelpers.h"
 #include "analysis/links/QueueEntry.h"
+#include "analysis/lists/FoldedStringSet.h"
 #include "engine/RequestOrigin.h"
 #include "engine/SearchEngine.h"
 
@@ -31,8 +32,9 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
         pool_.StartHosts().Clear();
         // A keyword search starts from a search engine's pages, whose sitemaps are of no use.
         polite_.Start(options_.polite, mode != SearchMode::KeywordSearch);
+        resumed_ = resumePoint_.has_value();
         for (std::string& address : addresses) {
-            pool_.Queue().PutBack(MakeQueueEntry(0, address));
+            if (!resumed_) pool_.Queue().PutBack(MakeQueueEntry(0, address));
             polite_.AddStartAddress(address);
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
@@ -40,6 +42,10 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
             }
             // A list of a million addresses is not held twice.
             std::string().swap(address);
+        }
+        if (resumed_) {
+            RestoreProgress(std::move(*resumePoint_));
+            resumePoint_.reset();
         }
         UrlFilter& filter = rules_.urlFilter;
         filter.mustContain.clear();
@@ -66,6 +72,38 @@ UrlFilterUse UrlFilterUseOf(bool checked) {
 }
 
 }  // namespace
+
+void SearchEngine::RestoreProgress(CrawlResumePoint point) {
+    for (std::string& entry : point.queue) {
+        pool_.Queue().PutBack(entry);
+        std::string().swap(entry);
+    }
+    for (std::string& address : point.visited) {
+        pool_.VisitedLinks().Add(address);
+        std::string().swap(address);
+    }
+    for (const std::string& email : point.knownEmails)
+        results_.FoundEmails().Add(email);
+}
+
+CrawlResumePoint SearchEngine::Snapshot() const {
+    CrawlResumePoint point;
+    const LinkQueue& queue = pool_.Queue();
+    point.queue.assign(queue.Entries().begin(), queue.Entries().end());
+    // A page in flight was not read: it is fetched again.
+    FoldedStringSet inFlight;
+    for (int i = 1; i <= SlotPool::kSlotCount; ++i) {
+        const FetchSlot& slot = pool_.Slot(i);
+        if (!slot.busy || slot.kind != FetchKind::Page) continue;
+        inFlight.Add(slot.address);
+        point.queue.push_back(MakeQueueEntry(slot.depth, slot.address));
+    }
+    point.visited.reserve(pool_.VisitedLinks().Count());
+    for (const std::string& address : pool_.VisitedLinks()) {
+        if (!inFlight.Contains(address)) point.visited.push_back(address);
+    }
+    return point;
+}
 
 void SearchEngine::SeedSite(SeedStep step) {
     // The fragment of the starting address is not fetched.

@@ -160,6 +160,8 @@ StartResult SearchEngine::StartSearch(SearchOptions snapshot) {
     }
     finishCount_ = 0;
     view_.SetRunState(RunState::Running);
+    // A resumed crawl may have had nothing left to fetch.
+    if (resumed_ && pool_.Queue().Empty() && pool_.BusyCount() == 0) nothingToFetch = true;
     if (nothingToFetch) FinishSearch();
     if (options.activeTab == SearchTab::Files) RunFileSearch();
     return {};

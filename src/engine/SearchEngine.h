@@ -43,6 +43,14 @@ struct EngineLimits {
     std::size_t listMemoryBytes = std::size_t{1} << 30;
 };
 
+// Where an interrupted crawl stood: what was still to fetch (the requests in flight among it),
+// the addresses fetched, and the e-mail addresses reported, which are not reported again.
+struct CrawlResumePoint {
+    std::vector<std::string> queue;  // queue entries
+    std::vector<std::string> visited;
+    std::vector<std::string> knownEmails;
+};
+
 // Whether a seeding starts a search afresh or resumes a paused one.
 enum class SeedStep { Start, Resume };
 // Whether a seeding takes the site tab's URL filter for the search.
@@ -76,6 +84,11 @@ class SearchEngine : private HttpClientObserver {
     void StopSearch();
 
     void SetCapturedCookie(CapturedCookie cookie) { capturedCookie_ = std::move(cookie); }
+    // The next Start of a web search goes on from this point instead of its starting addresses,
+    // which still name the sites it may send credentials to.
+    void SetResumePoint(CrawlResumePoint point) { resumePoint_ = std::move(point); }
+    // Where the crawl stands now, as a later Start may resume it; knownEmails is left empty.
+    CrawlResumePoint Snapshot() const;
 
     SearchMode Mode() const { return mode_; }
     bool Paused() const { return pool_.Paused(); }
@@ -137,6 +150,9 @@ class SearchEngine : private HttpClientObserver {
     void Seed(SearchMode mode, SeedStep step, std::vector<std::string> addresses,
               UrlFilterUse urlFilterUse);
     void RefreshAdmissionRules();
+    // Puts the queue, the visited addresses and the reported e-mail addresses of a resume point
+    // in place.
+    void RestoreProgress(CrawlResumePoint point);
     // Gives the queue the room the visited addresses leave of the budget; tells the view once
     // when links were dropped for it.
     void KeepListsWithinBudget();
@@ -163,6 +179,9 @@ class SearchEngine : private HttpClientObserver {
     std::size_t startingAddresses_ = 0;
     // From a Start that passed its checks until the view has heard the outcome.
     bool searchOpen_ = false;
+    std::optional<CrawlResumePoint> resumePoint_;
+    // The search went on from a resume point: pages were fetched before it began.
+    bool resumed_ = false;
     PoliteCrawl polite_;
 };
 

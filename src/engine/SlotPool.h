@@ -84,6 +84,9 @@ class SlotPool {
     bool StallTimerActive() const { return stallTimer_->Active(); }
 
     FetchSlot& Slot(int slotIndex) { return slots_.at(static_cast<std::size_t>(slotIndex - 1)); }
+    const FetchSlot& Slot(int slotIndex) const {
+        return slots_.at(static_cast<std::size_t>(slotIndex - 1));
+    }
     int MaxThreads() const { return maxThreads_; }
 
     LinkQueue& Queue() { return linkQueue_; }
