@@ -55,6 +55,9 @@ struct CrawlCommand {
     bool savedSettings = false;
     // --dns-server: the resolver that --check-domains asks; empty for the system's.
     std::string dnsServer;
+    // --state: where the progress of the crawl is written; --resume: the progress to go on from.
+    std::string stateFile;
+    std::string resumeFile;
     // The options of the command line in their order.
     std::vector<OptionUse> optionUses;
 

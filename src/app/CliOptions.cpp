@@ -363,6 +363,23 @@ const CliOption kOptionTable[] = {
      "letter case matters in the path and query of page addresses,\n"
      "so FAQ.html and faq.html are two pages",
      SettingKey::CaseSensitivePaths, kCrawl, ApplyCheck},
+    {"--state", "FILE",
+     "write the crawl's progress (queue, pages fetched, rows found)\n"
+     "to FILE every 5 s and at a stop by signal, for --resume",
+     std::nullopt, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->stateFile = v;
+         return std::nullopt;
+     }},
+    {"--resume", "FILE",
+     "go on with the crawl whose progress FILE holds (the same command\n"
+     "and target): fetched pages are not fetched again, and addresses\n"
+     "reported are not reported again (--output gets them all)",
+     std::nullopt, kCrawl,
+     [](const CliOption&, const std::string& v, OptionTarget& t) -> Result {
+         t.crawl->resumeFile = v;
+         return std::nullopt;
+     }},
     {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl, ApplyText},
     {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
      ApplyText},

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "app/CliMessages.h"
 #include "app/CliView.h"
+#include "app/CrawlProgressFile.h"
 #include "app/CrawlSetup.h"
 #include "app/ExitCodes.h"
 #include "app/ResultOutput.h"
@@ -25,6 +27,8 @@
 #include "sources/FileScan.h"
 #include "sources/FolderScan.h"
 #include "storage/DataFolders.h"
+#include "storage/SettingsText.h"
+#include "storage/TextLines.h"
 
 namespace tolvane::cli {
 
@@ -130,6 +134,23 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
 
     SearchOptions options = command.TakeOptions();
     const bool files = command.tab == SearchTab::Files;
+    const std::string identity = files ? std::string() : SearchIdentity(command.tab, options);
+    std::optional<ResumedSearch> resumed;
+    if (!files && !command.resumeFile.empty()) {
+        std::variant<ResumedSearch, std::string> read =
+            ReadResumedSearch(command.resumeFile, command.tab, identity);
+        if (std::string* failure = std::get_if<std::string>(&read)) {
+            PrintMessage(*failure);
+            return 2;
+        }
+        resumed = std::move(std::get<ResumedSearch>(read));
+    }
+    std::unique_ptr<CrawlProgressWriter> progress;
+    if (!files && !command.stateFile.empty()) {
+        progress =
+            std::make_unique<CrawlProgressWriter>(command.stateFile, command.tab, identity,
+                                                  SplitLines(FormatSettingsText(command.settings)));
+    }
     if (files) {
         ReportMissingFiles(options.files.fileList);
         AddFolderFiles(options.files, stopSignal);
@@ -149,10 +170,14 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     // much faster, gives out what a file gave before the next one is read.
     // The search keeps no rows: the output prints each one and keeps a copy only when the end
     // needs them (a comma separated line, an output file).
+    const bool toOutputFile = !command.outputFile.empty();
     ResultOutput output(stdout, command.format, std::move(command.outputFile),
                         files ? RowFlush::Buffered : RowFlush::EachRow,
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
-    results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
+    results.SetRowListener([&output, &progress](const ResultRow& row) {
+        if (progress) progress->AddRow(row);
+        output.AddResultRow(row);
+    });
     results.SetRowsKept(false);
     // With --check-domains a row goes out once its domain has answered, rows in their order.
     std::unique_ptr<CaresMailDomainChecker> checker;
@@ -164,7 +189,10 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
             PrintMessage("domains cannot be checked: " + checker->SetupFailure());
         checkedRows = std::make_unique<DomainCheckedRows>(
             *checker, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
-        results.SetRowListener([&checkedRows](const ResultRow& row) { checkedRows->Add(row); });
+        results.SetRowListener([&checkedRows, &progress](const ResultRow& row) {
+            if (progress) progress->AddRow(row);
+            checkedRows->Add(row);
+        });
     }
 
     CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
@@ -181,6 +209,23 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         view.EndStatusLine();
     };
 
+    if (resumed) {
+        // The rows of the search resumed were printed by the run that found them; an output
+        // file, written at the end, gets them again.
+        for (ResultRow& row : resumed->rows) {
+            if (progress) progress->AddRow(row);
+            if (toOutputFile) output.AddResultRow(std::move(row));
+        }
+        resumed->rows.clear();
+        engine.SetResumePoint(std::move(resumed->point));
+    }
+    QTimer progressTimer;
+    if (progress) {
+        QObject::connect(&progressTimer, &QTimer::timeout,
+                         [&progress, &engine] { progress->Write(engine); });
+        progressTimer.start(kStateWriteIntervalMs);
+    }
+
     const StartResult start = engine.StartSearch(std::move(options));
     if (!start.Started()) {
         PrintMessage(start.message);
@@ -189,6 +234,10 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     }
     // A search with nothing to fetch has ended already.
     if (!view.Outcome()) QCoreApplication::exec();
+    if (progress) {
+        progressTimer.stop();
+        progress->Write(engine);
+    }
     if (!view.Outcome()) {
         PrintMessage("the search ended without an outcome");
         return 1;

@@ -21,71 +21,14 @@
 
 #include "app/ChildProcess.h"
 #include "app/FolderServer.h"
+#include "app/RunningCli.h"
 #include "storage/TempFolder.h"
 
 namespace {
 
 using tolvane::testing::FolderServer;
+using tolvane::testing::RunningCli;
 using Clock = std::chrono::steady_clock;
-
-// tolvane-cli with its stdout on a pipe that the test reads while the program runs.
-class RunningCli {
-  public:
-    explicit RunningCli(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), TOLVANE_CLI_PATH);
-        const tolvane::testing::StartedChild child =
-            tolvane::testing::StartWithStdoutPipe(arguments);
-        pid_ = child.pid;
-        out_ = child.stdoutFd;
-    }
-    ~RunningCli() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    RunningCli(const RunningCli&) = delete;
-    RunningCli& operator=(const RunningCli&) = delete;
-
-    // Reads stdout until it holds the text or the time is up; whether it does.
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (output_.find(text) == std::string::npos && Clock::now() < deadline) {
-            pollfd poll{out_, POLLIN, 0};
-            if (::poll(&poll, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t got = ::read(out_, chunk, sizeof chunk);
-            if (got <= 0) break;
-            output_.append(chunk, static_cast<std::size_t>(got));
-        }
-        return output_.find(text) != std::string::npos;
-    }
-
-    // The exit code once the program has ended by itself, -2 when a signal killed it, or -1 when
-    // it is still running at the limit.
-    int WaitForExit(std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    pid_t Pid() const { return pid_; }
-    const std::string& Output() const { return output_; }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-    std::string output_;
-};
 
 TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
     struct Row {

@@ -46,13 +46,22 @@ class ScriptServer {
 };
 
 // A folder of the test data served over HTTP on 127.0.0.1 (serve_folder.py). With a log path,
-// the server appends the path of every request it answers to that file.
+// the server appends the path of every request it answers to that file; with a hold, every
+// answer waits that many seconds.
 class FolderServer : public ScriptServer {
   public:
-    explicit FolderServer(const std::string& folder, const std::string& logPath = "")
-        : ScriptServer("serve_folder.py",
-                       logPath.empty() ? std::vector<std::string>{folder}
-                                       : std::vector<std::string>{folder, "--log", logPath}) {}
+    explicit FolderServer(const std::string& folder, const std::string& logPath = "",
+                          const std::string& holdSeconds = "")
+        : ScriptServer("serve_folder.py", Arguments(folder, logPath, holdSeconds)) {}
+
+  private:
+    static std::vector<std::string> Arguments(const std::string& folder, const std::string& logPath,
+                                              const std::string& holdSeconds) {
+        std::vector<std::string> arguments{folder};
+        if (!logPath.empty()) arguments.insert(arguments.end(), {"--log", logPath});
+        if (!holdSeconds.empty()) arguments.insert(arguments.end(), {"--hold", holdSeconds});
+        return arguments;
+    }
 };
 
 }  // namespace tolvane::testing

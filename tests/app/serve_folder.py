@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 for the command-line tests; prints the port it got, then serves
-until it is killed.   serve_folder.py FOLDER [--log FILE]
+until it is killed.   serve_folder.py FOLDER [--log FILE] [--hold SECONDS]
 
 With --log, the path of every request is appended to FILE, one per line, before it is answered.
+With --hold, every answer waits that long, as a distant server's would.
 
 The path /stall.html is not a file: it sends the start of a page and then nothing more, for the
 time-out of a crawl to end it."""
@@ -14,6 +15,7 @@ import time
 
 LOG = None
 LOG_LOCK = threading.Lock()
+HOLD = 0.0
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -25,6 +27,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             with LOG_LOCK:
                 LOG.write(self.path + "\n")
                 LOG.flush()
+        if HOLD:
+            time.sleep(HOLD)
         if self.path != "/stall.html":
             return super().do_GET()
         self.send_response(200)
@@ -37,9 +41,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    global LOG
-    if len(sys.argv) == 4 and sys.argv[2] == "--log":
-        LOG = open(sys.argv[3], "a", encoding="utf-8")
+    global LOG, HOLD
+    options = sys.argv[2:]
+    for name, value in zip(options[::2], options[1::2]):
+        if name == "--log":
+            LOG = open(value, "a", encoding="utf-8")
+        elif name == "--hold":
+            HOLD = float(value)
     handler = functools.partial(QuietHandler, directory=sys.argv[1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     print(server.server_address[1], flush=True)

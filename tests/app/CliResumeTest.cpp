@@ -1,0 +1,190 @@
+// --state and --resume: a crawl stopped by a signal, or killed outright, goes on where it stood.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/CliRunner.h"
+#include "app/FolderServer.h"
+#include "app/RunningCli.h"
+#include "storage/TempFolder.h"
+
+namespace {
+
+using tolvane::testing::FolderServer;
+using tolvane::testing::RunCli;
+using tolvane::testing::RunningCli;
+using tolvane::testing::TempFolder;
+using tolvane::testing::WriteTestFile;
+
+// A site of a home page linking to `pages` pages, each with an address of its own.
+void MakeSite(const std::filesystem::path& folder, int pages) {
+    std::string home = "<title>Home</title>";
+    for (int i = 1; i <= pages; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".html";
+        home += "<a href='" + name + "'>" + name + "</a>\n";
+        WriteTestFile(folder / name, "<title>P</title>p" + std::to_string(i) + "@resume.org");
+    }
+    WriteTestFile(folder / "index.html", home);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// How often the server was asked for each path.
+std::map<std::string, int> RequestCounts(const std::filesystem::path& log) {
+    std::map<std::string, int> counts;
+    for (const std::string& path : Lines(ReadFile(log)))
+        ++counts[path];
+    return counts;
+}
+
+class CliResumeTest : public ::testing::Test {
+  protected:
+    void SetUp() override { MakeSite(site_.Path(), kPages); }
+
+    static constexpr int kPages = 40;
+    TempFolder site_;
+    TempFolder work_;
+};
+
+// First a run that a signal (or SIGKILL) ends halfway, then the run that resumes it: together
+// they report every address once, and fetch each page once but those the first run had in hand
+// (or, after SIGKILL, had fetched since its last write of the state).
+TEST_F(CliResumeTest, AStoppedCrawlGoesOnWhereItStood) {
+    struct Row {
+        int signalNumber;
+        std::chrono::milliseconds runFor;
+        const char* holdSeconds;
+        int mostFetchedTwice;
+    };
+    // The state is written every 5 s: SIGKILL comes 1.5 s after a write, in which the one
+    // download at a time at 0.2 s a page fetches at most 8 pages.
+    for (const Row& row : {Row{SIGTERM, std::chrono::milliseconds(1500), "0.1", 1},
+                           Row{SIGKILL, std::chrono::milliseconds(6500), "0.2", 9}}) {
+        SCOPED_TRACE(row.signalNumber);
+        const std::filesystem::path log = work_.Path() / ("log" + std::to_string(row.signalNumber));
+        const std::filesystem::path state =
+            work_.Path() / ("state" + std::to_string(row.signalNumber));
+        FolderServer server(site_.Path().string(), log.string(), row.holdSeconds);
+        ASSERT_GT(server.Port(), 0);
+        const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+
+        RunningCli first(
+            {"site", "--threads", "1", "--format", "lines", "--state", state.string(), root});
+        std::this_thread::sleep_for(row.runFor);
+        ::kill(first.Pid(), row.signalNumber);
+        first.WaitForExit(std::chrono::seconds(10));
+        first.WaitForOutput("\n", std::chrono::milliseconds(200));
+        ASSERT_TRUE(std::filesystem::exists(state));
+        struct stat info {};
+        ASSERT_EQ(::stat(state.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const std::vector<std::string> before = Lines(first.Output());
+        EXPECT_FALSE(before.empty());
+        EXPECT_LT(before.size(), static_cast<std::size_t>(kPages)) << "the first run ended early";
+
+        const tolvane::testing::CliRun second =
+            RunCli("site --threads 1 --format lines --resume '" + state.string() + "' --state '" +
+                   state.string() + "' " + root);
+        EXPECT_EQ(second.exitCode, 0) << second.out;
+
+        std::multiset<std::string> reported(before.begin(), before.end());
+        for (const std::string& line : Lines(second.out))
+            reported.insert(line);
+        std::set<std::string> distinct(reported.begin(), reported.end());
+        EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kPages)) << second.out;
+        if (row.signalNumber == SIGTERM) {
+            EXPECT_EQ(reported.size(), distinct.size()) << "an address reported twice";
+        }
+        int fetchedTwice = 0;
+        for (const auto& [path, count] : RequestCounts(log)) {
+            EXPECT_LE(count, 2) << path;
+            if (count > 1) ++fetchedTwice;
+        }
+        EXPECT_LE(fetchedTwice, row.mostFetchedTwice);
+        EXPECT_EQ(RequestCounts(log).size(), static_cast<std::size_t>(kPages + 1));
+    }
+}
+
+TEST_F(CliResumeTest, AResumedRunWithAnOutputFileWritesTheRowsOfBothRuns) {
+    const std::filesystem::path state = work_.Path() / "state";
+    FolderServer server(site_.Path().string(), "", "0.05");
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    RunningCli first(
+        {"site", "--threads", "1", "--format", "lines", "--state", state.string(), root});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ::kill(first.Pid(), SIGINT);
+    EXPECT_EQ(first.WaitForExit(std::chrono::seconds(10)), 130);
+    const std::filesystem::path output = work_.Path() / "all.txt";
+    const tolvane::testing::CliRun second =
+        RunCli("site --threads 1 --format lines --resume '" + state.string() + "' --output '" +
+               output.string() + "' " + root);
+    ASSERT_EQ(second.exitCode, 0) << second.out;
+    const std::vector<std::string> all = Lines(ReadFile(output));
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(),
+              static_cast<std::size_t>(kPages));
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kPages));
+}
+
+TEST_F(CliResumeTest, AStateOfAnotherSearchOrADamagedOneIsRefused) {
+    const std::filesystem::path state = work_.Path() / "state";
+    FolderServer server(site_.Path().string());
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    ASSERT_EQ(
+        RunCli("site --format lines --state '" + state.string() + "' " + root + "p1.html").exitCode,
+        0);
+    const std::filesystem::path damaged = work_.Path() / "damaged";
+    std::string bytes = ReadFile(state);
+    bytes[bytes.size() / 2] ^= 1;
+    WriteTestFile(damaged, bytes);
+    const std::filesystem::path list = work_.Path() / "list.txt";
+    WriteTestFile(list, root + "p1.html\n");
+
+    struct Row {
+        std::string command;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"site --resume '" + state.string() + "' " + root + "p2.html",
+         state.string() + ": the state of another search"},
+        {"list --resume '" + state.string() + "' '" + list.string() + "'",
+         state.string() + ": the state of a site search cannot resume a list search"},
+        {"site --resume '" + damaged.string() + "' " + root + "p1.html", damaged.string() + ": "},
+        {"site --resume '" + (work_.Path() / "none").string() + "' " + root,
+         (work_.Path() / "none").string() + ": "},
+    };
+    for (const Row& row : rows) {
+        const tolvane::testing::CliRun run = RunCli(row.command);
+        EXPECT_EQ(run.exitCode, 2) << row.command << "\n" << run.out;
+        EXPECT_NE(run.out.find(row.message), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("@resume.org"), std::string::npos) << "nothing is fetched";
+    }
+    // The finished search resumed has nothing left to fetch and reports nothing again.
+    const tolvane::testing::CliRun again =
+        RunCli("site --format lines --resume '" + state.string() + "' " + root + "p1.html");
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(again.out, "");
+}
+
+}  // namespace
