@@ -109,7 +109,7 @@ bool PoliteCrawl::StartSupport(FetchSlot& slot) {
 bool PoliteCrawl::StartNextPage(FetchSlot& slot) {
     LinkQueue& queue = pool_.Queue();
     while (std::optional<std::string> entry = queue.TakeFirstReady()) {
-        const std::string_view address = EntryAddress(*entry);
+        const std::string address = pool_.AddressOf(EntryAddress(*entry));
         const std::string host = HostKeyOf(address);
         if (options_.obeyRobots) {
             const std::string robotsAddress = RobotsTxtAddress(address);
@@ -123,7 +123,7 @@ bool PoliteCrawl::StartNextPage(FetchSlot& slot) {
                 continue;
             }
             if (!known->second.rules.Allows(RobotsPath(address))) {
-                pool_.VisitedLinks().Add(address);
+                pool_.VisitedLinks().Add(EntryAddress(*entry));
                 ++counts_.skippedByRobots;
                 continue;
             }
@@ -254,9 +254,9 @@ void PoliteCrawl::TakeSitemap(const FetchSlot& slot, const RequestOutcome& outco
     // A site without a sitemap answers 404, which is nothing to tell.
     if (!whole || outcome.status < 200 || outcome.status > 299) return;
     const SitemapContent content = ReadSitemap(slot.client->Body());
+    const std::string sitemap = pool_.AddressOf(slot.address);
     if (!content.problem.empty()) {
-        view_.ShowDiagnostic(DiagnosticLabel::Error,
-                             "Sitemap " + slot.address + ": " + content.problem);
+        view_.ShowDiagnostic(DiagnosticLabel::Error, "Sitemap " + sitemap + ": " + content.problem);
     }
     if (content.kind == SitemapContent::Kind::Index) {
         // An index names sitemaps, not further indexes.
@@ -270,21 +270,21 @@ void PoliteCrawl::TakeSitemap(const FetchSlot& slot, const RequestOutcome& outco
     for (const std::string& address : content.addresses) {
         if (HostKeyOf(address) == siteHost) listed.push_back(address);
     }
-    if (!listed.empty()) admitListed_(slot.address, listed);
+    if (!listed.empty()) admitListed_(sitemap, listed);
 }
 
 void PoliteCrawl::RetryLater(FetchSlot& slot) {
-    const std::string address = slot.address;
-    int& retries = busyRetries_[address];
+    const std::string key = slot.address;
+    int& retries = busyRetries_[key];
     if (retries >= kBusyRetries) {
         ++counts_.givenUpBusy;
-        busyRetries_.erase(address);
+        busyRetries_.erase(key);
         return;
     }
     ++retries;
     const std::uint32_t wait = BusyRetryWaitMs(slot.retryAfter, retries, wallClock_());
-    pace_.WaitUntil(HostKeyOf(address), clock_.NowTicks() + wait);
-    pool_.Queue().PutBack(MakeQueueEntry(slot.depth, address));
+    pace_.WaitUntil(HostKeyOf(key), clock_.NowTicks() + wait);
+    pool_.Queue().PutBack(MakeQueueEntry(slot.depth, key));
 }
 
 void PoliteCrawl::OnTick() {
@@ -304,7 +304,8 @@ void PoliteCrawl::OnPause() {
         FetchSlot& slot = pool_.Slot(i);
         if (!slot.busy || slot.kind == FetchKind::Page || slot.kind == FetchKind::Stale) continue;
         // Asked for again at Continue; a robots.txt's site stays pending until then.
-        support_.push_front(SupportFetch{slot.kind, slot.address, slot.site, slot.nesting});
+        support_.push_front(
+            SupportFetch{slot.kind, pool_.AddressOf(slot.address), slot.site, slot.nesting});
     }
 }
 

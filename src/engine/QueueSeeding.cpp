@@ -24,6 +24,7 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
     pool_.ResetBusyMarks();
     pool_.SetPaused(false);
     if (step == SeedStep::Start) {
+        pool_.SetCaseKeyed(options_.polite.caseSensitivePaths);
         pool_.VisitedLinks().Clear();
         pool_.Queue().Clear();
         memoryNoticeShown_ = false;
@@ -34,7 +35,7 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
         polite_.Start(options_.polite, mode != SearchMode::KeywordSearch);
         resumed_ = resumePoint_.has_value();
         for (std::string& address : addresses) {
-            if (!resumed_) pool_.Queue().PutBack(MakeQueueEntry(0, address));
+            if (!resumed_) pool_.Queue().PutBack(MakeQueueEntry(0, pool_.KeyOf(address)));
             polite_.AddStartAddress(address);
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
@@ -75,11 +76,11 @@ UrlFilterUse UrlFilterUseOf(bool checked) {
 
 void SearchEngine::RestoreProgress(CrawlResumePoint point) {
     for (std::string& entry : point.queue) {
-        pool_.Queue().PutBack(entry);
+        pool_.Queue().PutBack(MakeQueueEntry(EntryDepth(entry), pool_.KeyOf(EntryAddress(entry))));
         std::string().swap(entry);
     }
     for (std::string& address : point.visited) {
-        pool_.VisitedLinks().Add(address);
+        pool_.VisitedLinks().Add(pool_.KeyOf(address));
         std::string().swap(address);
     }
     for (const std::string& email : point.knownEmails)
@@ -89,18 +90,23 @@ void SearchEngine::RestoreProgress(CrawlResumePoint point) {
 CrawlResumePoint SearchEngine::Snapshot() const {
     CrawlResumePoint point;
     const LinkQueue& queue = pool_.Queue();
-    point.queue.assign(queue.Entries().begin(), queue.Entries().end());
+    // A resume point holds the addresses themselves, whatever form this search keeps them in.
+    point.queue.reserve(queue.Count());
+    for (const std::string& entry : queue.Entries()) {
+        point.queue.push_back(
+            MakeQueueEntry(EntryDepth(entry), pool_.AddressOf(EntryAddress(entry))));
+    }
     // A page in flight was not read: it is fetched again.
     FoldedStringSet inFlight;
     for (int i = 1; i <= SlotPool::kSlotCount; ++i) {
         const FetchSlot& slot = pool_.Slot(i);
         if (!slot.busy || slot.kind != FetchKind::Page) continue;
         inFlight.Add(slot.address);
-        point.queue.push_back(MakeQueueEntry(slot.depth, slot.address));
+        point.queue.push_back(MakeQueueEntry(slot.depth, pool_.AddressOf(slot.address)));
     }
     point.visited.reserve(pool_.VisitedLinks().Count());
     for (const std::string& address : pool_.VisitedLinks()) {
-        if (!inFlight.Contains(address)) point.visited.push_back(address);
+        if (!inFlight.Contains(address)) point.visited.push_back(pool_.AddressOf(address));
     }
     return point;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/links/CaseKeyedAddress.h"
 #include "analysis/links/QueueEntry.h"
 #include "analysis/links/RequestAddress.h"
 
@@ -41,7 +42,15 @@ void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.retryAfter.clear();
     slot.busy = true;
     slot.startTick = clock_.NowTicks();
-    slot.client->Get(RequestAddress(slot.address));
+    slot.client->Get(RequestAddress(AddressOf(slot.address)));
+}
+
+std::string SlotPool::KeyOf(std::string_view address) const {
+    return caseKeyed_ ? CaseKeyedAddress(address) : std::string(address);
+}
+
+std::string SlotPool::AddressOf(std::string_view key) const {
+    return caseKeyed_ ? AddressOfCaseKey(key) : std::string(key);
 }
 
 bool SlotPool::DispatchQueue() {
@@ -72,7 +81,7 @@ void SlotPool::StartPage(std::string entry, FetchSlot& slot) {
 }
 
 void SlotPool::StartSupportFetch(FetchKind kind, const std::string& address, FetchSlot& slot) {
-    StartFetch(MakeQueueEntry(0, address), slot);
+    StartFetch(MakeQueueEntry(0, KeyOf(address)), slot);
     slot.kind = kind;
 }
 
@@ -113,7 +122,8 @@ void SlotPool::PauseSlots() {
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
         if (slot.busy && slot.kind == FetchKind::Page) {
-            linkQueue_.PutBack(MakeQueueEntry(slot.depth, slot.client->Url()));
+            linkQueue_.PutBack(
+                MakeQueueEntry(slot.depth, caseKeyed_ ? slot.address : slot.client->Url()));
         }
         AbortSlot(slot);
     }

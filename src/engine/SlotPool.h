@@ -26,8 +26,8 @@ struct FetchSlot {
     bool busy = false;            // from StartFetch until completed, abandoned, aborted or paused
     std::uint32_t startTick = 0;  // 0: no request was ever started
     int depth = 0;                // depth of the entry being fetched
-    std::string address;          // the entry's address as written; the client fetches
-                                  // RequestAddress of it
+    std::string address;          // the entry's address as written (as the queue holds it);
+                                  // the client fetches RequestAddress of it
     std::string contentType;      // of the final response, lower case; empty until its header
     FetchKind kind = FetchKind::Page;
     // A paced crawl: the host the request counts against (see HostPace); empty otherwise.
@@ -57,6 +57,13 @@ class SlotPool {
     // Gives every client (all 30) the options for the next search; the site credentials go
     // only to the origins in StartHosts.
     void ConfigureSlots(HttpClientOptions options);
+    // Whether the queue and the visited list hold addresses in their CaseKeyedAddress form, as
+    // they do in a search in which letter case matters in paths.
+    void SetCaseKeyed(bool keyed) { caseKeyed_ = keyed; }
+    bool CaseKeyed() const { return caseKeyed_; }
+    // The form the queue and the visited list hold an address in, and the address of that form.
+    std::string KeyOf(std::string_view address) const;
+    std::string AddressOf(std::string_view key) const;
 
     // Hands the first queue entries to the free slots in use, one each. False when the queue
     // is empty and no slot in use is transferring: the search has nothing left to do.
@@ -114,6 +121,7 @@ class SlotPool {
     std::string lastDispatched_;
     FoldedStringSet startHosts_;
     bool paused_ = false;
+    bool caseKeyed_ = false;
 };
 
 }  // namespace tolvane

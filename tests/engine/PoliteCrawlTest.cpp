@@ -285,6 +285,46 @@ TEST_F(SitemapCrawlTest, ListedPagesOfTheSiteAreQueuedAtDepthOne) {
     EXPECT_EQ(view.outcomes.size(), 1u);
 }
 
+TEST_F(PoliteCrawlTest, WithCaseSensitivePathsTwoSpellingsOfAPathAreTwoPages) {
+    view.options.activeTab = SearchTab::Site;
+    view.options.site.depthItem = 0;
+    view.options.connection.maxThreads = 1;
+    const std::string home =
+        "<a href='/FAQ.html'>1</a><a href='/faq.html'>2</a><a href='/Faq.html?Q=A'>3</a>"
+        "<a href='/Faq.html?q=a'>4</a><a href='HTTP://SITE.ORG/faq.html'>5</a>";
+    struct Row {
+        bool caseSensitive;
+        Urls fetched;
+    };
+    const Row rows[] = {
+        // In the order of the bytes.
+        {false, {"http://site.org/", "http://site.org/FAQ.html", "http://site.org/Faq.html?Q=A"}},
+        {true,
+         {"http://site.org/", "http://site.org/FAQ.html", "http://site.org/Faq.html?Q=A",
+          "http://site.org/Faq.html?q=a", "http://site.org/faq.html"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caseSensitive);
+        network.requestLog.clear();
+        view.options.polite.caseSensitivePaths = row.caseSensitive;
+        engine.StartSearch(view.options);
+        Serve("http://site.org/", home);
+        while (!network.BusySlots().empty())
+            Serve(network.Client(network.BusySlots().front()).Url(), home + " x@site.org");
+        Urls fetched = network.requestLog;
+        std::sort(fetched.begin(), fetched.end());
+        EXPECT_EQ(fetched, row.fetched);
+        // The host is still compared without regard to case, and a resume point holds the
+        // addresses as they are written.
+        EXPECT_TRUE(engine.Snapshot().queue.empty());
+        const std::vector<std::string> visited = engine.Snapshot().visited;
+        EXPECT_EQ(visited.size(), row.fetched.size());
+        for (const std::string& address : visited)
+            EXPECT_NE(std::find(row.fetched.begin(), row.fetched.end(), address), row.fetched.end())
+                << address;
+    }
+}
+
 TEST(RetryAfter, ReadsSecondsAndTheThreeDateForms) {
     constexpr std::int64_t kNow = 1445412480 - 10;  // 10 s before Wed, 21 Oct 2015 07:28:00 GMT
     struct Row {

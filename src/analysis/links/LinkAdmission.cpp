@@ -1,6 +1,7 @@
 #include "analysis/links/LinkAdmission.h"
 
 #include "analysis/TextHelpers.h"
+#include "analysis/links/CaseKeyedAddress.h"
 #include "analysis/links/LinkResolver.h"
 #include "analysis/links/UrlParts.h"
 
@@ -102,8 +103,15 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
     std::string scratch;
 
     const int depth = pageDepth + 1;
+    std::string keyed;
+    // The form the visited list and the queue know the address by.
+    const auto key = [&](const std::string& address) -> const std::string& {
+        if (!rules.caseSensitivePaths) return address;
+        keyed = CaseKeyedAddress(address);
+        return keyed;
+    };
     for (std::string& address : addresses) {
-        if (visitedLinks.Contains(address)) continue;
+        if (visitedLinks.Contains(key(address))) continue;
         if (ContainsIgnoringCase(address, "mailto:")) continue;
         if (ContainsIgnoringCase(address, "javascript:")) continue;
         const UrlView parts = SplitUrlView(address, scratch);
@@ -116,7 +124,7 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
         }
         if (rules.mode == SearchMode::KeywordSearch) {
             address = CleanEngineLink(address);
-            if (visitedLinks.Contains(address)) continue;
+            if (visitedLinks.Contains(key(address))) continue;
             if (rules.ignoreWords.AnyOccursIn(address)) continue;
             if (rules.siteText.size() > 3 && !ContainsIgnoringCase(address, rules.siteText))
                 continue;
@@ -126,12 +134,12 @@ void AdmitPageLinks(const AdmissionRules& rules, const SortedStringList& binaryE
 
         if (!external) {
             if (depth > rules.limits.depthLimit && !rules.limits.unlimited) continue;
-            linkQueue.Add(depth, address);
+            linkQueue.Add(depth, key(address));
         } else if (pageOnStartSite) {
             // A link that leaves the start site starts its own depth count.
-            linkQueue.Add(0, address);
+            linkQueue.Add(0, key(address));
         } else if (depth <= rules.limits.externalDepth) {
-            linkQueue.Add(depth, address);
+            linkQueue.Add(depth, key(address));
         }
     }
 }

@@ -39,6 +39,8 @@ struct AdmissionRules {
     SubstringList siteFilter;
     std::string siteText;       // a keyword search's "only from this site" field, as typed
     SubstringList ignoreWords;  // a keyword search's engine ignore words
+    // Letter case matters in paths: the visited list and the queue hold CaseKeyedAddress forms.
+    bool caseSensitivePaths = false;
 };
 
 // Whether b lies on another site than a: hosts that are equal, or that contain one another

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "analysis/links/CaseKeyedAddress.h"
 #include "analysis/links/QueueEntry.h"
 
 namespace tolvane {
@@ -89,6 +92,64 @@ TEST(LinkQueue, DropsNewLinksPastItsMemoryLimitAndCountsThem) {
     queue.Clear();
     EXPECT_EQ(queue.DroppedForMemory(), 0u);
     EXPECT_EQ(queue.MemoryBytes(), 0u);
+}
+
+TEST(LinkQueue, HostIndexGivesTheFirstEntryOfAHostThatIsNotHeld) {
+    LinkQueue queue;
+    queue.Add(1, "http://b.org/2");
+    queue.IndexByHost(true);  // indexes what is queued already
+    queue.Add(1, "http://a.org/2");
+    queue.Add(1, "http://A.org/1");
+    queue.Add(2, "http://b.org/1");
+    queue.HoldHost("a.org", true);
+    EXPECT_TRUE(queue.HostHeld("a.org"));
+    EXPECT_EQ(queue.TakeFirstReady(), "1!http://b.org/2");
+    // An address queued again at a smaller depth moves within its host's line too.
+    queue.Add(0, "http://b.org/1");
+    EXPECT_EQ(queue.TakeFirstReady(), "0!http://b.org/1");
+    EXPECT_EQ(queue.TakeFirstReady(), std::nullopt) << "only a.org is left, and it is held";
+    EXPECT_FALSE(queue.Empty());
+    queue.HoldHost("a.org", false);
+    EXPECT_EQ(queue.TakeFirstReady(), "1!http://A.org/1");
+    EXPECT_EQ(queue.TakeFirst(), "1!http://a.org/2");
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(queue.HostHasEntries("a.org"));
+    // A hold outlasts an empty line, and the index off lets go of every hold.
+    queue.HoldHost("c.org", true);
+    queue.Add(1, "http://c.org/");
+    EXPECT_EQ(queue.TakeFirstReady(), std::nullopt);
+    queue.IndexByHost(false);
+    EXPECT_FALSE(queue.HostHeld("c.org"));
+    EXPECT_EQ(queue.TakeFirst(), "1!http://c.org/");
+}
+
+TEST(CaseKeyedAddress, PathAndQueryKeepTheirCaseAndTheKeyGivesTheAddressBack) {
+    // "~" stands for the marker byte, DEL.
+    const auto marked = [](std::string text) {
+        std::replace(text.begin(), text.end(), '~', '\x7f');
+        return text;
+    };
+    struct Row {
+        const char* address;
+        const char* key;
+    };
+    const Row rows[] = {
+        {"http://Site.ORG/FAQ.html", "http://Site.ORG/~f~a~q.html"},
+        {"http://site.org/faq.html", "http://site.org/faq.html"},
+        {"HTTP://H:80?Q=1#X", "HTTP://H:80?~q=1#~x"},
+        {"http://h/a~b", "http://h/a~~b"},
+        {"http://H", "http://H"},
+        {"no-scheme/Path", "no-scheme/~path"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CaseKeyedAddress(marked(row.address)), marked(row.key)) << row.address;
+        EXPECT_EQ(AddressOfCaseKey(marked(row.key)), marked(row.address)) << row.address;
+    }
+    // Keys of two spellings differ under the queue's comparison; those of two hosts do not.
+    LinkQueue queue;
+    EXPECT_TRUE(queue.Add(1, CaseKeyedAddress("http://s.org/FAQ.html")));
+    EXPECT_TRUE(queue.Add(1, CaseKeyedAddress("http://s.org/faq.html")));
+    EXPECT_FALSE(queue.Add(1, CaseKeyedAddress("http://S.ORG/faq.html")));
 }
 
 }  // namespace
