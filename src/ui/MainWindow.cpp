@@ -71,6 +71,16 @@ QWidget* HoldPage(QWidget* page) {
     return holder;
 }
 
+// A page taller than its tab scrolls up and down only: its side margins give the scroll bar its
+// room, so that the page keeps the window's smallest width.
+void ScrollUpAndDownOnly(QWidget* holder, QWidget* page) {
+    static_cast<QScrollArea*>(holder)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->layout()->setContentsMargins(0, 4, 0, 4);
+    for (QGroupBox* group : page->findChildren<QGroupBox*>()) {
+        if (QLayout* inner = group->layout()) inner->setContentsMargins(2, 2, 2, 2);
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
@@ -137,6 +147,7 @@ void MainWindow::BuildPages() {
         site_, keywords_, list_, files_, optionsPage_, settingsPage_, diagnostics_, profilesPage_};
     for (std::size_t i = 0; i < pages.size(); ++i) {
         pageHolders_[i] = HoldPage(pages[i]);
+        if (pages[i] == optionsPage_) ScrollUpAndDownOnly(pageHolders_[i], pages[i]);
         const PageForm& form = kPageForms[i];
         const QString caption = QString::fromLatin1(form.caption);
         pages[i]->setAccessibleName(caption);

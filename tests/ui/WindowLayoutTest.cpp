@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,8 +68,9 @@ TEST(MainWindow, SixTabsFitTheSmallestWindowBesideTheAboutLink) {
               about.mapTo(&window, QPoint(0, 0)).x());
 }
 
-// Each search page and "Options" and "Settings" show whole at the smallest size: no scroll bar
-// hides a field.
+// Each search page and "Settings" show whole at the smallest size: no scroll bar hides a field.
+// "Options", which has grown the "Polite crawling" group since, scrolls up and down only, and
+// each of its fields comes into view when it takes the focus.
 TEST(MainWindow, EveryPageFitsTheSmallestWindowWithoutScrolling) {
     WindowHarness harness;
     MainWindow& window = harness.Open();
@@ -79,8 +81,42 @@ TEST(MainWindow, EveryPageFitsTheSmallestWindowWithoutScrolling) {
         ASSERT_NE(holder, nullptr);
         const std::string caption = window.Pages().tabText(i).toStdString();
         EXPECT_FALSE(holder->horizontalScrollBar()->isVisible()) << caption;
-        EXPECT_FALSE(holder->verticalScrollBar()->isVisible()) << caption;
+        if (caption != "Options") {
+            EXPECT_FALSE(holder->verticalScrollBar()->isVisible()) << caption;
+        }
     }
+}
+
+TEST(MainWindow, OptionsFieldsComeIntoViewWhenTheyTakeTheFocus) {
+    WindowHarness harness;
+    MainWindow& window = harness.Open();
+    window.Pages().setCurrentIndex(static_cast<int>(WindowPage::Options));
+    QTest::qWait(20);
+    auto* holder = qobject_cast<QScrollArea*>(window.Pages().currentWidget());
+    ASSERT_NE(holder, nullptr);
+    const auto inView = [holder](const QWidget& field) {
+        const QRect shown(field.mapTo(holder->viewport(), QPoint(0, 0)), field.size());
+        return holder->viewport()->rect().contains(shown);
+    };
+    EXPECT_FALSE(inView(harness.Find<QWidget>(QStringLiteral("ObeyRobots"))))
+        << "below the fold at the smallest size";
+    // The keyboard goes from field to field, and the page follows it down and up again.
+    const auto tabTo = [](QWidget& field) {
+        for (int step = 0; step < 60 && QApplication::focusWidget() != &field; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(20);
+        return QApplication::focusWidget() == &field;
+    };
+    harness.Find<QWidget>(QStringLiteral("CheckMailDomains")).setFocus(Qt::TabFocusReason);
+    for (const char* key : {"ObeyRobots", "RetryBusy", "ReadSitemaps", "PerHostRequests",
+                            "HostDelayMs", "CaseSensitivePaths"}) {
+        QWidget& field = harness.Find<QWidget>(QString::fromLatin1(key));
+        ASSERT_TRUE(tabTo(field)) << key;
+        EXPECT_TRUE(inView(field)) << key;
+    }
+    QWidget& userNames = harness.Find<QWidget>(QStringLiteral("CheckBox2"));
+    ASSERT_TRUE(tabTo(userNames));
+    EXPECT_TRUE(inView(userNames));
 }
 
 // Whether the drop-down shows its text whole; one the user types in may instead show it from its

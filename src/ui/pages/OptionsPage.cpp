@@ -74,6 +74,19 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     middle->addLayout(rightColumn);
     page->addLayout(middle);
 
+    // How a crawl treats the sites it visits; all of it off unless the user turns it on.
+    QGroupBox* polite = MakeGroup(QStringLiteral("Polite crawling"), this);
+    auto* politeGrid = new QGridLayout(polite);
+    // Two columns, so that the page keeps the window's smallest width.
+    politeGrid->addWidget(MakeSettingField(SettingKey::ObeyRobots, polite), 0, 0);
+    politeGrid->addWidget(MakeSettingField(SettingKey::RetryBusy, polite), 1, 0);
+    politeGrid->addWidget(MakeSettingField(SettingKey::ReadSitemaps, polite), 2, 0);
+    politeGrid->addLayout(MakeCaptionedNumber(SettingKey::PerHostRequests, polite), 0, 1);
+    politeGrid->addLayout(MakeCaptionedNumber(SettingKey::HostDelayMs, polite), 1, 1);
+    politeGrid->addWidget(MakeSettingField(SettingKey::CaseSensitivePaths, polite), 2, 1);
+    politeGrid->setColumnStretch(1, 1);
+    page->addWidget(polite);
+
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(
         MakeFlagWithNumber(SettingKey::LinkLengthLimitOn, SettingKey::LinkLengthLimit, this));

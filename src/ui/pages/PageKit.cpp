@@ -70,4 +70,18 @@ QBoxLayout* MakeFlagWithNumber(SettingKey flag, SettingKey number, QWidget* pare
     return line;
 }
 
+QBoxLayout* MakeCaptionedNumber(SettingKey number, QWidget* parent) {
+    auto* line = new QHBoxLayout;
+    QWidget* field = MakeSettingField(number, parent);
+    line->addWidget(MakeCaptionLabel(number, field, parent));
+    line->addWidget(field);
+    const QString unit = ToQString(Setting(number).unit);
+    field->setAccessibleDescription(unit);
+    auto* unitLabel = new QLabel(unit, parent);
+    unitLabel->setBuddy(field);
+    line->addWidget(unitLabel);
+    line->addStretch();
+    return line;
+}
+
 }  // namespace tolvane

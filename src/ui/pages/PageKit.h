@@ -35,5 +35,7 @@ QWidget* AddCaptionedField(QGridLayout& grid, int row, SettingKey key, QWidget* 
 // A flag's check box followed by its number field and the number's unit, on one line; the
 // number field is named after the flag.
 QBoxLayout* MakeFlagWithNumber(SettingKey flag, SettingKey number, QWidget* parent);
+// A number field between its caption and its unit, on one line.
+QBoxLayout* MakeCaptionedNumber(SettingKey number, QWidget* parent);
 
 }  // namespace tolvane
