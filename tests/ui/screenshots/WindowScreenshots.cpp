@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <cstdio>
@@ -105,6 +107,13 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
         saved = Save(window, folder, shot.name) && saved;
     }
+    // "Options" scrolled down to its "Polite crawling" group.
+    window.Pages().setCurrentIndex(static_cast<int>(tolvane::WindowPage::Options));
+    if (auto* holder = qobject_cast<QScrollArea*>(window.Pages().currentWidget())) {
+        holder->verticalScrollBar()->setValue(holder->verticalScrollBar()->maximum());
+    }
+    QTest::qWait(50);
+    saved = Save(window, folder, "page-options-polite") && saved;
     // The link generator as the help shows it: a short series made from its default template.
     auto* generator = window.findChild<tolvane::LinkGeneratorDialog*>();
     if (generator == nullptr) {
