@@ -82,3 +82,7 @@ echo "== tolvane-cli warc vs zcat on the web archive of the 5,000-page site, bes
 echo
 echo "== Crawl of a generated site from nginx on 127.0.0.1: tolvane-cli site vs wget, httrack, Scrapy =="
 "$here/crawl/run-crawl-bench.sh" "$build"
+
+echo
+echo "== Per-host dispatcher: tolvane-cli list --per-host 1 over 200 loopback sites, 100 ms a page =="
+"$here/crawl/per-host-bench.sh" "$build" || echo "(the paced crawl missed its goal)"
