@@ -118,7 +118,13 @@ bool LinkQueue::HostHasEntries(std::string_view hostKey) const {
 
 std::optional<std::string> LinkQueue::TakeFirstReady() {
     if (readyHosts_.empty()) return std::nullopt;
-    return Remove(*(*readyHosts_.begin())->entries.begin());
+    HostLine* line = *readyHosts_.begin();
+    const std::string* first = *line->entries.begin();
+    // The host's turn is taken: it goes behind the hosts of its depth served before it.
+    readyHosts_.erase(readyHosts_.begin());
+    line->lastTaken = ++takes_;
+    readyHosts_.insert(line);
+    return Remove(first);
 }
 
 bool LinkQueue::Add(int depth, std::string_view address) {
@@ -160,6 +166,7 @@ std::string LinkQueue::TakeFirst() {
 
 void LinkQueue::Clear() {
     readyHosts_.clear();
+    takes_ = 0;
     hosts_.clear();
     byAddress_.clear();
     entries_.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,9 +37,10 @@ class LinkQueue {
     void Clear();
 
     // A paced crawl takes entries host by host: with the host index on, TakeFirstReady gives the
-    // first entry whose host is not held, so a host that must wait does not keep the others
-    // waiting, and each host's entries still come in queue order. Turning it on indexes the
-    // entries queued so far; turning it off lets go of every hold.
+    // first entry of a host that is not held, so a host that must wait does not keep the others
+    // waiting, and each host's entries still come in queue order. Among the hosts, the smallest
+    // depth goes first, and of hosts at one depth the one served longest ago. Turning it on indexes
+    // the entries queued so far; turning it off lets go of every hold.
     void IndexByHost(bool on);
     bool IndexedByHost() const { return indexedByHost_; }
     // Holds a host's entries back from TakeFirstReady, or lets them go again.
@@ -79,10 +81,20 @@ class LinkQueue {
     struct HostLine {
         std::set<const std::string*, EntryLess> entries;
         bool held = false;
+        std::uint64_t lastTaken = 0;  // when TakeFirstReady last took from it; 0: never
     };
+    // The order in which ready hosts are served: by the depth of their first entry, then the
+    // host served longest ago first (so that a host freed at once does not take every turn and
+    // leave a tail of long sites to the end), then by their first entry.
     struct HeadLess {
         bool operator()(const HostLine* a, const HostLine* b) const {
-            const int order = CompareFolded(**a->entries.begin(), **b->entries.begin());
+            const std::string_view headA = **a->entries.begin();
+            const std::string_view headB = **b->entries.begin();
+            const int depths =
+                headA.substr(0, headA.find('!')).compare(headB.substr(0, headB.find('!')));
+            if (depths != 0) return depths < 0;
+            if (a->lastTaken != b->lastTaken) return a->lastTaken < b->lastTaken;
+            const int order = CompareFolded(headA, headB);
             return order != 0 ? order < 0 : a < b;
         }
     };
@@ -101,6 +113,7 @@ class LinkQueue {
     std::unordered_map<std::string, HostLine> hosts_;
     // The hosts that are not held and have entries, by their first entry.
     std::set<HostLine*, HeadLess> readyHosts_;
+    std::uint64_t takes_ = 0;
     std::size_t memoryLimit_ = static_cast<std::size_t>(-1);
     std::size_t droppedForMemory_ = 0;
 };

@@ -123,6 +123,25 @@ TEST(LinkQueue, HostIndexGivesTheFirstEntryOfAHostThatIsNotHeld) {
     EXPECT_EQ(queue.TakeFirst(), "1!http://c.org/");
 }
 
+TEST(LinkQueue, HostsOfOneDepthTakeTurnsTheOneServedLongestAgoFirst) {
+    LinkQueue queue;
+    queue.IndexByHost(true);
+    for (const char* address : {"http://a.org/1", "http://a.org/2", "http://a.org/3",
+                                "http://b.org/1", "http://b.org/2", "http://c.org/1"}) {
+        queue.Add(1, address);
+    }
+    queue.Add(0, "http://c.org/");
+    std::vector<std::string> taken;
+    while (std::optional<std::string> entry = queue.TakeFirstReady())
+        taken.push_back(*entry);
+    // The smaller depth first; then the hosts in turn, c (served first) before a and b again,
+    // each host's entries in queue order.
+    EXPECT_EQ(taken,
+              (std::vector<std::string>{"0!http://c.org/", "1!http://a.org/1", "1!http://b.org/1",
+                                        "1!http://c.org/1", "1!http://a.org/2", "1!http://b.org/2",
+                                        "1!http://a.org/3"}));
+}
+
 TEST(CaseKeyedAddress, PathAndQueryKeepTheirCaseAndTheKeyGivesTheAddressBack) {
     // "~" stands for the marker byte, DEL.
     const auto marked = [](std::string text) {
