@@ -1,14 +1,7 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "app/ChildProcess.h"
 #include "app/CliRunner.h"
 #include "app/FolderServer.h"
 #include "storage/TempFolder.h"
@@ -19,39 +12,14 @@ using tolvane::testing::CliRun;
 using tolvane::testing::FolderServer;
 using tolvane::testing::ReadTestFile;
 using tolvane::testing::RunCli;
-using tolvane::testing::StartedChild;
-using tolvane::testing::StartWithStdoutPipe;
 using tolvane::testing::TempFolder;
 
 // tests/net/socks_server.py on 127.0.0.1, logging a line per connection to the file, while the
 // object lives.
-class SocksServer {
+class SocksServer : public tolvane::testing::ScriptServer {
   public:
-    explicit SocksServer(const std::string& logPath) {
-        const StartedChild child = StartWithStdoutPipe(
-            {"/usr/bin/python3", std::string(TOLVANE_SOURCE_DIR) + "/tests/net/socks_server.py",
-             "--log", logPath});
-        pid_ = child.pid;
-        if (child.stdoutFd < 0) return;
-        FILE* out = ::fdopen(child.stdoutFd, "r");
-        char line[32] = {};
-        if (out != nullptr && std::fgets(line, sizeof line, out) != nullptr)
-            port_ = std::atoi(line);
-        if (out != nullptr) std::fclose(out);
-    }
-    ~SocksServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    SocksServer(const SocksServer&) = delete;
-    SocksServer& operator=(const SocksServer&) = delete;
-    int Port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    explicit SocksServer(const std::string& logPath)
+        : ScriptServer("tests/net/socks_server.py", {"--log", logPath}) {}
 };
 
 TEST(CliProxy, SiteIsCrawledThroughASocks5hProxyThatGetsTheHostName) {
