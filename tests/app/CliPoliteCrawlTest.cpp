@@ -199,4 +199,28 @@ TEST(CliPoliteCrawl, SitemapsAddThePagesTheyListThoughNothingLinksThem) {
     EXPECT_TRUE(HasLine(crawl.cli.out, AddressOn("home"))) << crawl.cli.out;
 }
 
+// A server that tells letter case apart (files on Linux do) has two pages in FAQ.html and
+// faq.html; only with --case-sensitive-paths does the crawl fetch both.
+TEST(CliPoliteCrawl, CaseSensitivePathsFetchesBothSpellingsOfAPage) {
+    TempFolder site;
+    tolvane::testing::WriteTestFile(site.Path() / "index.html",
+                                    "<a href='FAQ.html'>1</a> <a href='faq.html'>2</a>");
+    tolvane::testing::WriteTestFile(site.Path() / "FAQ.html", "upper@case.org");
+    tolvane::testing::WriteTestFile(site.Path() / "faq.html", "lower@case.org");
+    tolvane::testing::FolderServer server(site.Path().string());
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    struct Row {
+        const char* option;
+        const char* expected;
+    };
+    for (const Row& row : {Row{"", "upper@case.org\n"},
+                           Row{"--case-sensitive-paths", "lower@case.org\nupper@case.org\n"}}) {
+        const CliRun run =
+            RunCli(std::string("site --threads 1 --format lines ") + row.option + " " + root);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out, row.expected) << row.option;
+    }
+}
+
 }  // namespace
