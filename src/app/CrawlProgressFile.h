@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,14 @@
 
 namespace tolvane::cli {
 
-// How often --state writes the progress of a running crawl.
+// How often --state writes the progress of a running crawl: every 5 s, but a crawl so large that
+// a write takes long spends at most a tenth of its time writing.
 inline constexpr int kStateWriteIntervalMs = 5000;
+constexpr int StateWriteIntervalAfter(std::chrono::milliseconds lastWrite) {
+    return lastWrite.count() * 10 > kStateWriteIntervalMs
+               ? static_cast<int>(std::min<std::int64_t>(lastWrite.count() * 10, 600000))
+               : kStateWriteIntervalMs;
+}
 
 // The mode a state file names: "site", "list" or "keywords".
 std::string StateModeName(SearchTab tab);

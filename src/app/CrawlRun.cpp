@@ -99,6 +99,14 @@ int EndOfSearch(const SearchOutcome& outcome, ResultOutput& output, int stopSign
     return outcome.kind == Kind::Stopped ? kSignalExitBase + stopSignal : 0;
 }
 
+// Writes the progress; returns how long it took.
+std::chrono::milliseconds TimedWrite(CrawlProgressWriter& progress, const SearchEngine& engine) {
+    const auto start = std::chrono::steady_clock::now();
+    progress.Write(engine);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
 }  // namespace
 
 int RunCrawl(CrawlCommand command, int argc, char** argv) {
@@ -221,8 +229,9 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     }
     QTimer progressTimer;
     if (progress) {
-        QObject::connect(&progressTimer, &QTimer::timeout,
-                         [&progress, &engine] { progress->Write(engine); });
+        QObject::connect(&progressTimer, &QTimer::timeout, [&progress, &engine, &progressTimer] {
+            progressTimer.setInterval(StateWriteIntervalAfter(TimedWrite(*progress, engine)));
+        });
         progressTimer.start(kStateWriteIntervalMs);
     }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/CliRunner.h"
+#include "app/CrawlProgressFile.h"
 #include "app/FolderServer.h"
 #include "app/RunningCli.h"
 #include "storage/TempFolder.h"
@@ -185,6 +186,30 @@ TEST_F(CliResumeTest, AStateOfAnotherSearchOrADamagedOneIsRefused) {
         RunCli("site --format lines --resume '" + state.string() + "' " + root + "p1.html");
     EXPECT_EQ(again.exitCode, 0) << again.out;
     EXPECT_EQ(again.out, "");
+}
+
+TEST(CrawlProgressFile, AWriteThatTakesLongSpacesTheNextOnes) {
+    using std::chrono::milliseconds;
+    const std::pair<milliseconds, int> rows[] = {{milliseconds(0), 5000},
+                                                 {milliseconds(500), 5000},
+                                                 {milliseconds(700), 7000},
+                                                 {milliseconds(120000), 600000}};
+    for (const auto& [took, interval] : rows)
+        EXPECT_EQ(tolvane::cli::StateWriteIntervalAfter(took), interval) << took.count();
+}
+
+TEST(CrawlProgressFile, ARowKeepsItsFourFieldsATabInOneBecomingASpace) {
+    const tolvane::ResultRow row{"a@b.org", tolvane::SharedText("Title\twith tab"),
+                                 tolvane::SharedText("http://b.org/"), ""};
+    const std::optional<tolvane::ResultRow> back =
+        tolvane::cli::StateRowOf(tolvane::cli::StateRowLine(row));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->email, "a@b.org");
+    EXPECT_EQ(back->pageTitle.str(), "Title with tab");
+    EXPECT_EQ(back->pageLocation.str(), "http://b.org/");
+    EXPECT_EQ(back->emailCaption, "");
+    for (const char* bad : {"", "a@b.org\tt\tl", "\tt\tl\tc", "a\tb\tc\td\te"})
+        EXPECT_FALSE(tolvane::cli::StateRowOf(bad).has_value()) << bad;
 }
 
 }  // namespace
