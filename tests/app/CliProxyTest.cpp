@@ -19,7 +19,7 @@ using tolvane::testing::TempFolder;
 class SocksServer : public tolvane::testing::ScriptServer {
   public:
     explicit SocksServer(const std::string& logPath)
-        : ScriptServer("tests/net/socks_server.py", {"--log", logPath}) {}
+        : ScriptServer("../net/socks_server.py", {"--log", logPath}) {}
 };
 
 TEST(CliProxy, SiteIsCrawledThroughASocks5hProxyThatGetsTheHostName) {

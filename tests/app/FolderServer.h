@@ -14,13 +14,13 @@
 namespace tolvane::testing {
 
 // A loopback server: a Python script that prints the port it got on its first line and serves
-// until it is killed, running while the object lives. The script is one of tests/app/, or, when
-// its name holds a "/", a path from the top of the source tree.
+// until it is killed, running while the object lives. The script's path is taken from tests/app/
+// ("serve_folder.py", "../net/dns_server.py").
 class ScriptServer {
   public:
     ScriptServer(const std::string& script, const std::vector<std::string>& arguments) {
-        const std::string folder = script.find('/') == std::string::npos ? "/tests/app/" : "/";
-        std::vector<std::string> argv{"python3", std::string(TOLVANE_SOURCE_DIR) + folder + script};
+        std::vector<std::string> argv{"python3",
+                                      std::string(TOLVANE_SOURCE_DIR) + "/tests/app/" + script};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const StartedChild child = StartWithStdoutPipe(argv);
         pid_ = child.pid;
