@@ -31,8 +31,10 @@ SavedSettings ReadSavedSettings(const std::filesystem::path& dataFolder) {
 
 std::string SettingsListing(const Settings& settings) {
     std::string listing;
-    for (const std::string& line : SplitLines(FormatSettingsText(settings)))
-        listing += line + "\n";
+    for (const SettingFile file : {SettingFile::Classic, SettingFile::Added}) {
+        for (const std::string& line : SplitLines(FormatSettingsText(settings, file)))
+            listing += line + "\n";
+    }
     return listing;
 }
 

@@ -91,7 +91,11 @@ SettingsTextLoad ReadSettingsText(std::string_view text, std::size_t recentAddre
     SettingsTextLoad load{into, std::nullopt, {}};
     for (const SettingDefinition& row : kSettingsTable) {
         if (row.secrecy == SettingSecrecy::Secret || row.file != file) continue;
-        const std::string_view value = values[static_cast<std::size_t>(row.id)].value_or("");
+        const std::optional<std::string_view> given = values[static_cast<std::size_t>(row.id)];
+        // A file of added settings written before a setting was added lacks it: it keeps its
+        // default, and the settings after it are still read.
+        if (!given && file == SettingFile::Added) continue;
+        const std::string_view value = given.value_or("");
         // A value that does not convert leaves its setting and the ones after it as they are:
         // the defaults (a checked radio button before it may have unchecked one after it, as
         // checking it in the window would).

@@ -39,7 +39,7 @@ std::size_t LineCount(const std::string& text) {
 TEST_F(CliSavedSettings, SettingsWithoutAFileAreTheDefaults) {
     const CliRun run = Run("settings");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(LineCount(run.out), 50u);
+    EXPECT_EQ(LineCount(run.out), 58u);
     EXPECT_TRUE(run.out.starts_with("CheckBox1=0\nCheckBox10=0\nCheckBox11=-1\n")) << run.out;
     for (const char* line : {"\nComboBox4=-1\n", "\nEdit13=80\n", "\nEdit18=*.txt\n",
                              "\nSpinEdit2=10\n", "\nSpinEdit5=10\n"}) {
@@ -61,12 +61,14 @@ TEST_F(CliSavedSettings, SettingsAreShownAsTheWindowWouldLoadThem) {
     text.replace(text.find("CheckBox17=-1"), 13, "CheckBox17=often");
     text += "Edit15=proxy-secret\r\nEdit17=site-secret\r\n";
     WriteTestFile(dataFolder / "optset.dat", EncodeSettingsFile(text));
+    WriteTestFile(dataFolder / "options.txt", "ObeyRobots=-1\r\nPerHostRequests=3\r\n");
 
     const CliRun run = Run("settings");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* line :
          {"\nSpinEdit2=30\n", "\nComboBox4=1\n", "\nEdit10=a=b\n", "\nEdit13=3128\n",
-          "\nCheckBox17=0\n", "\nSpinEdit5=10\n", "\nEdit4=Edit4\n"}) {
+          "\nCheckBox17=0\n", "\nSpinEdit5=10\n", "\nEdit4=Edit4\n", "\nPerHostRequests=3\n",
+          "\nObeyRobots=-1\n", "\nRetryBusy=0\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
     }
     EXPECT_NE(run.out.find("tolvane-cli: optset.dat: the value 'often' of CheckBox17 stops"),

@@ -223,6 +223,16 @@ TEST(SaveSettingsFile, SettingsAddedSinceLiveInTheirOwnFileAndOptsetKeepsItsKeys
     const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
     EXPECT_EQ(load.settings, settings);
 
+    // A file written before some settings were added gives the ones it has; the others keep
+    // their defaults.
+    WriteTestFile(folder.Path() / "options.txt", "FindHiddenAddresses=-1\r\nRetryBusy=-1\r\n");
+    const SettingsLoad older = LoadSettingsFile(folder.Path(), 0);
+    EXPECT_FALSE(older.stoppedAt.has_value());
+    EXPECT_TRUE(older.settings.Flag(SettingKey::FindHiddenAddresses));
+    EXPECT_TRUE(older.settings.Flag(SettingKey::RetryBusy));
+    EXPECT_FALSE(older.settings.Flag(SettingKey::CheckMailDomains));
+    EXPECT_EQ(older.settings.Number(SettingKey::PerHostRequests), 0);
+
     // A bad value in the new file leaves optset.dat's settings as they were read.
     WriteTestFile(folder.Path() / "options.txt", "CheckMailDomains=maybe\r\n");
     const SettingsLoad broken = LoadSettingsFile(folder.Path(), 0);
