@@ -16,7 +16,12 @@ constexpr int kClassIn = 1;
 
 struct PendingQuery {
     CaresChannel::Answered answered;
+    bool overUdp = true;
 };
+
+// The longest DNS message over UDP without EDNS (RFC 1035 §4.2.1); c-ares cuts a longer one
+// there when it leaves truncation to us.
+constexpr int kLongestUdpMessage = 512;
 
 std::string CaresFailure(const char* call, int status) {
     return std::string(call) + " failed: " + ares_strerror(status);
@@ -46,7 +51,8 @@ CaresChannel::CaresChannel(const CaresChannelSettings& settings) {
     options.sock_state_cb_data = this;
     options.timeout = settings.tryTimeoutMs;
     options.tries = settings.tries;
-    options.flags = ARES_FLAG_NOSEARCH;
+    overUdp_ = settings.transport == DnsTransport::UdpLeavingTruncationToCaller;
+    options.flags = ARES_FLAG_NOSEARCH | (overUdp_ ? ARES_FLAG_IGNTC : ARES_FLAG_USEVC);
     ares_channel channel = nullptr;
     const int made = ares_init_options(
         &channel, &options,
@@ -77,7 +83,7 @@ void CaresChannel::Query(const std::string& name, DnsType type, Answered answere
         answered(DnsAnswer{std::nullopt, setupFailure_});
         return;
     }
-    auto pending = std::make_unique<PendingQuery>(PendingQuery{std::move(answered)});
+    auto pending = std::make_unique<PendingQuery>(PendingQuery{std::move(answered), overUdp_});
     ares_query(channel_.get(), name.c_str(), kClassIn, static_cast<int>(type),
                &CaresChannel::OnAnswer, pending.release());
     ScheduleTimer();
@@ -93,6 +99,8 @@ void CaresChannel::OnAnswer(void* query, int status, int /*timeouts*/, unsigned 
         answer.response = ParseDnsResponse(
             std::span<const unsigned char>(message, static_cast<std::size_t>(length)));
         if (!answer.response) answer.failure = "the response cannot be read";
+        answer.truncated = pending->overUdp && (answer.response ? answer.response->truncated
+                                                                : length >= kLongestUdpMessage);
     } else {
         answer.failure = ares_strerror(status);
     }

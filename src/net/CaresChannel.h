@@ -19,6 +19,18 @@ namespace tolvane {
 struct DnsAnswer {
     std::optional<DnsResponse> response;
     std::string failure;  // c-ares's words; empty when there is a response
+    // A UDP answer that did not fit (the TC bit, or cut short at 512 bytes): whoever asked
+    // decides whether to ask again over TCP. Only a channel that leaves truncation to its
+    // caller gives such answers.
+    bool truncated = false;
+};
+
+// How a channel's queries travel.
+enum class DnsTransport {
+    // UDP, and a truncated answer is handed over as it is: a TCP connection that fails ends
+    // every query on the channel's server, so the caller retries over a channel of its own.
+    UdpLeavingTruncationToCaller,
+    Tcp,
 };
 
 struct CaresChannelSettings {
@@ -28,6 +40,7 @@ struct CaresChannelSettings {
     // c-ares waits this long for the first try's answer, twice as long for the next one's.
     int tryTimeoutMs = 1000;
     int tries = 2;
+    DnsTransport transport = DnsTransport::UdpLeavingTruncationToCaller;
 };
 
 // A c-ares channel driven by the Qt Core event loop of the thread that makes it: a socket
@@ -67,6 +80,7 @@ class CaresChannel {
     void ScheduleTimer();
 
     bool libraryReady_ = false;
+    bool overUdp_ = true;
     std::string setupFailure_;
     QTimer timer_;
     // Kept per socket number once made: a notifier must never be deleted while it emits, and

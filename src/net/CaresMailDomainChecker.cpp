@@ -13,8 +13,10 @@ constexpr int kShortestTryMs = 100;
 
 // One retry: a first try of a third of the time-out, then c-ares's doubled second try, so that
 // both end with the time-out when a single server is asked.
-CaresChannelSettings ChannelSettings(const MailDomainCheckSettings& settings) {
+CaresChannelSettings ChannelSettings(const MailDomainCheckSettings& settings,
+                                     DnsTransport transport) {
     CaresChannelSettings channel;
+    channel.transport = transport;
     channel.servers = settings.dnsServer;
     channel.tryTimeoutMs = std::max(settings.timeoutMs / 3, kShortestTryMs);
     channel.tries = 2;
@@ -24,7 +26,9 @@ CaresChannelSettings ChannelSettings(const MailDomainCheckSettings& settings) {
 }  // namespace
 
 CaresMailDomainChecker::CaresMailDomainChecker(MailDomainCheckSettings settings)
-    : settings_(std::move(settings)), channel_(ChannelSettings(settings_)) {
+    : settings_(std::move(settings)),
+      channel_(ChannelSettings(settings_, DnsTransport::UdpLeavingTruncationToCaller)),
+      tcpChannel_(ChannelSettings(settings_, DnsTransport::Tcp)) {
     deadlineTimer_.setSingleShot(true);
     QObject::connect(&deadlineTimer_, &QTimer::timeout, [this] { EndOverdueLookups(); });
 }
@@ -57,11 +61,12 @@ void CaresMailDomainChecker::Begin(const std::string& domain, Lookup& lookup) {
     ++running_;
     deadlines_.emplace_back(Clock::now() + std::chrono::milliseconds(settings_.timeoutMs), domain);
     if (!deadlineTimer_.isActive()) ArmDeadlineTimer();
-    Ask(domain, lookup.steps.FirstQuery());
+    Ask(domain, lookup.steps.FirstQuery(), channel_);
 }
 
-void CaresMailDomainChecker::Ask(const std::string& domain, const DnsQuery& query) {
-    channel_.Query(query.name, query.type, [this, domain, query](const DnsAnswer& answer) {
+void CaresMailDomainChecker::Ask(const std::string& domain, const DnsQuery& query,
+                                 CaresChannel& channel) {
+    channel.Query(query.name, query.type, [this, domain, query](const DnsAnswer& answer) {
         OnAnswer(domain, query, answer);
     });
 }
@@ -71,6 +76,10 @@ void CaresMailDomainChecker::OnAnswer(const std::string& domain, const DnsQuery&
     // An answer after the domain's deadline finds it ended.
     const auto found = lookups_.find(domain);
     if (found == lookups_.end()) return;
+    if (answer.truncated) {
+        Ask(domain, query, tcpChannel_);
+        return;
+    }
     MailDomainLookup& steps = found->second.steps;
     const std::vector<DnsQuery> next = steps.Take(query, answer.response);
     if (const std::optional<MailDomainStatus> status = steps.Status()) {
@@ -78,7 +87,7 @@ void CaresMailDomainChecker::OnAnswer(const std::string& domain, const DnsQuery&
         return;
     }
     for (const DnsQuery& nextQuery : next)
-        Ask(domain, nextQuery);
+        Ask(domain, nextQuery, channel_);
 }
 
 void CaresMailDomainChecker::Finish(const std::string& domain, MailDomainStatus status) {

@@ -38,7 +38,10 @@ class CaresMailDomainChecker final : public MailDomainChecker {
 
     void Check(std::string_view domain, Done done) override;
     // Why no domain can be looked up (every check is then Unknown); empty when they can.
-    const std::string& SetupFailure() const { return channel_.SetupFailure(); }
+    const std::string& SetupFailure() const {
+        return channel_.SetupFailure().empty() ? tcpChannel_.SetupFailure()
+                                               : channel_.SetupFailure();
+    }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -49,7 +52,7 @@ class CaresMailDomainChecker final : public MailDomainChecker {
     };
 
     void Begin(const std::string& domain, Lookup& lookup);
-    void Ask(const std::string& domain, const DnsQuery& query);
+    void Ask(const std::string& domain, const DnsQuery& query, CaresChannel& channel);
     void OnAnswer(const std::string& domain, const DnsQuery& query, const DnsAnswer& answer);
     void Finish(const std::string& domain, MailDomainStatus status);
     void BeginWaitingLookups();
@@ -68,8 +71,11 @@ class CaresMailDomainChecker final : public MailDomainChecker {
     std::deque<std::pair<Clock::time_point, std::string>> deadlines_;
     QTimer deadlineTimer_;
     EventQueue events_;
-    // Last, so that it goes first: its end calls no answer back.
+    // Last, so that they go first: their end calls no answer back. A truncated answer is
+    // asked again over TCP on a channel of its own, so that a TCP connection the server
+    // refuses or drops ends no query but those sent there.
     CaresChannel channel_;
+    CaresChannel tcpChannel_;
 };
 
 }  // namespace tolvane

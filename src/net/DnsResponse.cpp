@@ -89,7 +89,9 @@ std::optional<DnsResponse> ParseDnsResponse(std::span<const unsigned char> messa
     MessageReader reader(message);
     reader.Skip(2);  // ID
     DnsResponse response;
-    response.rcode = reader.Read16() & 0x000F;
+    const std::uint16_t flags = reader.Read16();
+    response.rcode = flags & 0x000F;
+    response.truncated = (flags & 0x0200) != 0;
     const std::uint16_t questions = reader.Read16();
     const std::uint16_t answers = reader.Read16();
     reader.Skip(4);  // the counts of the authority and additional sections

@@ -26,6 +26,7 @@ struct DnsRecord {
 
 struct DnsResponse {
     int rcode = kDnsNoError;
+    bool truncated = false;  // the TC bit: the answer did not fit and is to be asked over TCP
     std::vector<DnsRecord> answers;  // those of class IN, in message order
 };
 

@@ -610,12 +610,16 @@ TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     EXPECT_FALSE(engine.VisitedLinks().Contains("http://h.org/drop.html"));
 }
 
-TEST_F(SearchEngineTest, TextScanStopsAtAZeroByteButLinksAreReadFromTheWholeBody) {
-    std::string body =
-        std::string("before@site.org \0", 18) + "after@site.org <a href=z.html>z</a>";
+// A zero byte in a fetched page is read past, as a browser does, and ends the address before
+// it; links are read from the whole body as before.
+TEST_F(SearchEngineTest, AZeroByteInAPageHidesNoAddressOrLinkAfterIt) {
+    using namespace std::string_literals;
     engine.StartSearch(view.options);
-    ServePage("http://site.org/", body);
-    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"before@site.org"}));
+    ServePage("http://site.org/",
+              "before@site.org \0after@site.org <a href=z.html>z</a>"
+              "<p>glued@site.org\0x</p>\0tail@site.org"s);
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"after@site.org", "before@site.org",
+                                                     "glued@site.org", "tail@site.org"}));
     EXPECT_EQ(network.requestLog.back(), "http://site.org/z.html");
 }
 

@@ -232,6 +232,46 @@ TEST(CaresMailDomainChecker, ACheckerThatGoesCallsNoOneBack) {
     EXPECT_EQ(answers.Calls(), 0u);
 }
 
+TEST(CaresMailDomainChecker, ATruncatedAnswerIsAskedAgainOverTcp) {
+    DnsTestServer server(0, DnsTestServer::Tcp::Serve);
+    ASSERT_TRUE(server.Running());
+    CaresMailDomainChecker checker({.dnsServer = server.Address()});
+    Answers answers;
+    checker.Check("big-mx.test", answers.For("big-mx.test"));
+    ASSERT_TRUE(RunUntil([&] { return answers.AllIn(); }));
+    EXPECT_EQ(Name(answers.Of("big-mx.test")), "mx");
+}
+
+// A truncated answer whose TCP retry fails costs that domain its verdict and no other: the
+// domains asked at the same time over UDP keep theirs.
+TEST(CaresMailDomainChecker, AFailedTcpRetryCostsOnlyItsOwnDomain) {
+    for (const auto tcp : {DnsTestServer::Tcp::Refuse, DnsTestServer::Tcp::Close}) {
+        // The bulk answers wait while the truncated one comes at once and fails over TCP.
+        DnsTestServer server(300, tcp);
+        ASSERT_TRUE(server.Running());
+        CaresMailDomainChecker checker({.dnsServer = server.Address(), .timeoutMs = 3000});
+        Answers answers;
+        std::vector<std::string> good;
+        for (int i = 0; i < 60; ++i) {
+            good.push_back("d" + std::to_string(i) + ".bulk.test");
+            checker.Check(good.back(), answers.For(good.back()));
+            if (i % 20 == 0) {
+                const std::string truncated = "t" + std::to_string(i) + ".truncated.test";
+                checker.Check(truncated, answers.For(truncated));
+            }
+        }
+        checker.Check("nowhere.test", answers.For("nowhere.test"));
+        ASSERT_TRUE(RunUntil([&] { return answers.AllIn(); }));
+        const auto mode = static_cast<int>(tcp);
+        for (const std::string& domain : good)
+            EXPECT_EQ(Name(answers.Of(domain)), "mx") << domain << " tcp mode " << mode;
+        EXPECT_EQ(Name(answers.Of("nowhere.test")), "no-domain") << "tcp mode " << mode;
+        for (const char* truncated :
+             {"t0.truncated.test", "t20.truncated.test", "t40.truncated.test"})
+            EXPECT_EQ(Name(answers.Of(truncated)), "unknown") << truncated << " tcp mode " << mode;
+    }
+}
+
 TEST(CaresMailDomainChecker, AServerThatCannotBeUsedMakesEveryDomainUnknown) {
     CaresMailDomainChecker checker({.dnsServer = "not an address"});
     EXPECT_NE(checker.SetupFailure().find("not an address"), std::string::npos)

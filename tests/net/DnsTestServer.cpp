@@ -7,13 +7,30 @@
 
 namespace tolvane {
 
-DnsTestServer::DnsTestServer(int delayMs) {
+namespace {
+
+QString TcpMode(DnsTestServer::Tcp tcp) {
+    switch (tcp) {
+        case DnsTestServer::Tcp::Close:
+            return QStringLiteral("close");
+        case DnsTestServer::Tcp::Serve:
+            return QStringLiteral("serve");
+        case DnsTestServer::Tcp::Refuse:
+            break;
+    }
+    return QStringLiteral("refuse");
+}
+
+}  // namespace
+
+DnsTestServer::DnsTestServer(int delayMs, Tcp tcp) {
     // Its error output goes to the test's, so a failing script shows why.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(TOLVANE_PYTHON3),
                    {QStringLiteral(TOLVANE_NET_TEST_DIR "/dns_server.py"),
                     QStringLiteral("--delay-ms"), QString::number(delayMs), QStringLiteral("--log"),
-                    QString::fromStdString((folder_.Path() / "queries.log").string())});
+                    QString::fromStdString((folder_.Path() / "queries.log").string()),
+                    QStringLiteral("--tcp"), TcpMode(tcp)});
     if (!process_.waitForStarted(5000)) return;
     const QDeadlineTimer deadline(10000);
     while (!process_.canReadLine() && !deadline.hasExpired()) {

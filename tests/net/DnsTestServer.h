@@ -12,8 +12,11 @@ namespace tolvane {
 // dns_server.py, run for one test on 127.0.0.1 and an ephemeral port, logging its queries.
 class DnsTestServer {
   public:
+    // What its TCP port does when a truncated answer sends the client there.
+    enum class Tcp { Refuse, Close, Serve };
+
     // delayMs: how long every answer waits.
-    explicit DnsTestServer(int delayMs = 0);
+    explicit DnsTestServer(int delayMs = 0, Tcp tcp = Tcp::Refuse);
     ~DnsTestServer();
     DnsTestServer(const DnsTestServer&) = delete;
     DnsTestServer& operator=(const DnsTestServer&) = delete;

@@ -3,12 +3,18 @@
 
 Answers UDP queries on 127.0.0.1 and an ephemeral port from the zone below, following CNAMEs
 the way a recursive resolver does (the chain and the records at its end in one answer). A name
-not in the zone is NXDOMAIN, except the names under bulk.test, which all have one MX. Prints the
+not in the zone is NXDOMAIN, except the names under bulk.test and truncated.test, which all have
+one MX. Prints the
 port on its first line, then serves until it is killed or its parent goes. Answers are sent
 after --delay-ms milliseconds (and a name's own delay), each on a timer, so that many queries
 wait at once.
 
-Usage: dns_server.py [--delay-ms N] [--log FILE]
+A name marked "truncate" is answered over UDP at once, whatever the delay, with the TC bit set
+and no records, so that the client asks again over TCP. What the TCP port does is --tcp's: with
+"refuse" nothing listens there, "close" accepts each connection and closes it unanswered, and
+"serve" answers over TCP as over UDP, records and all.
+
+Usage: dns_server.py [--delay-ms N] [--log FILE] [--tcp refuse|close|serve]
   --log FILE   appends "NAME TYPE" (the name as asked, the type's mnemonic) for every query,
                before its answer is sent
 """
@@ -52,6 +58,7 @@ ZONE = {
     "a-fails.test": {"A": "SERVFAIL"},
     "aaaa-fails.test": {"A": ["192.0.2.2"], "AAAA": "SERVFAIL"},
     "slow-mx.test": {"MX": [(10, "mail.mx.test")], "delay": 400},
+    "big-mx.test": {"MX": [(10, "mail.mx.test")], "truncate": True},
     # Names under a top-level label the harvester knows, for searches that find addresses.
     "slow-mx.example.org": {"MX": [(10, "mail.mx.test")], "delay": 400},
     "null-mx.example.org": {"MX": [(0, "")]},
@@ -65,6 +72,8 @@ def node_of(name):
         return ZONE[name]
     if name.endswith(".bulk.test"):
         return {"MX": [(10, "mail.bulk.test")]}
+    if name.endswith(".truncated.test"):
+        return {"MX": [(10, "mail.bulk.test")], "truncate": True}
     return None
 
 
@@ -138,6 +147,33 @@ def parse_question(message):
     return qid, flags, message[12:at + 5], ".".join(labels), qtype
 
 
+def build_reply(qid, flags, question_bytes, rcode, answers, truncated):
+    # QR, the query's opcode and RD, RA; the answers are not authoritative.
+    reply_flags = 0x8000 | (flags & 0x7900) | 0x0080 | rcode | (0x0200 if truncated else 0)
+    return (struct.pack("!HHHHHH", qid, reply_flags, 1, len(answers), 0, 0) + question_bytes +
+            b"".join(answers))
+
+
+async def serve_tcp_client(reader, writer, mode):
+    """One TCP connection: closed at once, or answered query by query (RFC 1035 §4.2.2)."""
+    try:
+        while mode == "serve":
+            length = struct.unpack("!H", await reader.readexactly(2))[0]
+            question = parse_question(await reader.readexactly(length))
+            if question is None:
+                break
+            qid, flags, question_bytes, asked, qtype = question
+            rcode, answers, _ = resolve(asked.lower().rstrip("."), TYPE_NAMES.get(qtype, ""))
+            if rcode == SILENT:
+                continue
+            reply = build_reply(qid, flags, question_bytes, rcode, answers, False)
+            writer.write(struct.pack("!H", len(reply)) + reply)
+            await writer.drain()
+    except (asyncio.IncompleteReadError, ConnectionError):
+        pass
+    writer.close()
+
+
 class DnsProtocol(asyncio.DatagramProtocol):
     def __init__(self, delay_ms, log):
         self.delay_ms = delay_ms
@@ -156,13 +192,14 @@ class DnsProtocol(asyncio.DatagramProtocol):
         if self.log is not None:
             self.log.write(f"{asked} {type_name}\n")
             self.log.flush()
-        rcode, answers, delay = resolve(asked.lower().rstrip("."), type_name)
+        name = asked.lower().rstrip(".")
+        if (node_of(name) or {}).get("truncate"):
+            self.transport.sendto(build_reply(qid, flags, question_bytes, NOERROR, [], True), addr)
+            return
+        rcode, answers, delay = resolve(name, type_name)
         if rcode == SILENT:
             return
-        # QR, the query's opcode and RD, RA; the answers are not authoritative.
-        reply_flags = 0x8000 | (flags & 0x7900) | 0x0080 | rcode
-        reply = (struct.pack("!HHHHHH", qid, reply_flags, 1, len(answers), 0, 0) +
-                 question_bytes + b"".join(answers))
+        reply = build_reply(qid, flags, question_bytes, rcode, answers, False)
         wait = (self.delay_ms + delay) / 1000
         if wait > 0:
             asyncio.get_running_loop().call_later(wait, self.transport.sendto, reply, addr)
@@ -175,7 +212,11 @@ async def serve(arguments):
     loop = asyncio.get_running_loop()
     transport, _ = await loop.create_datagram_endpoint(
         lambda: DnsProtocol(arguments.delay_ms, log), local_addr=("127.0.0.1", 0))
-    print(transport.get_extra_info("sockname")[1], flush=True)
+    port = transport.get_extra_info("sockname")[1]
+    if arguments.tcp != "refuse":
+        await asyncio.start_server(lambda r, w: serve_tcp_client(r, w, arguments.tcp),
+                                   "127.0.0.1", port)
+    print(port, flush=True)
     parent = os.getppid()
     # A server whose test has gone (killed, crashed) must not linger.
     while os.getppid() == parent:
@@ -188,6 +229,7 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--delay-ms", type=int, default=0)
     parser.add_argument("--log")
+    parser.add_argument("--tcp", choices=["refuse", "close", "serve"], default="refuse")
     asyncio.run(serve(parser.parse_args()))
 
 
