@@ -5,13 +5,13 @@
 # One tolvane-cli search per array task on the shards listed in LIST (one path a line), and a
 # merge of their results once all have succeeded; see docs/cluster.md.
 #
-#   tasks=$(grep -c . LIST)
+#   tasks=$(grep -acv '^$' LIST)
 #   job=$(sbatch --parsable --array=1-$tasks tolvane-array.sbatch MODE LIST OUT [OPTIONS...])
 #   sbatch --dependency=afterok:$job tolvane-array.sbatch --merge MODE LIST OUT
 #
-# Task N runs "tolvane-cli MODE SHARD --format csv --output OUT/shards/NAME.csv OPTIONS..." on
-# the Nth line of LIST (NAME is the shard's file name); the merge job writes OUT/rows.csv from
-# the shards' results in the order of LIST. TOLVANE_CLI names the program (default: tolvane-cli
+# Task N runs "tolvane-cli MODE --format csv --output OUT/shards/NAME.csv OPTIONS... -- SHARD" on
+# the Nth line of LIST (NAME is the shard's file name, and no two shards may share one); the
+# merge job writes OUT/rows.csv from the shards' results in the order of LIST. TOLVANE_CLI names the program (default: tolvane-cli
 # from PATH); sbatch passes it to the jobs with the rest of the environment.
 set -euo pipefail
 
@@ -37,10 +37,32 @@ list | warc | files) ;;
 esac
 [[ -f $list && -r $list ]] || Fail "LIST $list is not a readable file"
 
+for option in "$@"; do
+    [[ $option != -- ]] || Fail "OPTIONS must not hold --: the shard is the one operand of a task"
+done
+
 # The shards are the lines of LIST that are not empty, so a last line without its line end
-# counts and a blank line does not.
-mapfile -t shards < <(grep -v '^$' "$list" || true)
+# counts and a blank line does not. A name is bytes, not text in the locale's encoding: read
+# shuns grep, which takes a list with a name that is no UTF-8 for a binary file and stops.
+shards=()
+while IFS= read -r line || [[ -n $line ]]; do
+    if [[ -n $line ]]; then
+        shards+=("$line")
+    fi
+done <"$list"
 ((${#shards[@]} > 0)) || Fail "LIST $list names no shard"
+
+# Each shard's result is named after its file name: two shards of one name would write one
+# result, and one of them would be lost.
+declare -A shardOfName=()
+for shard in "${shards[@]}"; do
+    name=${shard##*/}
+    [[ -n $name ]] || Fail "shard $shard ends in /: it names no file"
+    if [[ -n ${shardOfName[$name]+set} ]]; then
+        Fail "shards ${shardOfName[$name]} and $shard would both write shards/$name.csv"
+    fi
+    shardOfName[$name]=$shard
+done
 
 OutputOf() {
     local name=${1##*/}
@@ -60,7 +82,7 @@ if ((merge)); then
         fi
     done
     ((missing == 0)) || exit 1
-    exec "$cli" merge --format csv --output "$out/rows.csv" "${outputs[@]}"
+    exec "$cli" merge --format csv --output "$out/rows.csv" -- "${outputs[@]}"
 fi
 
 task=${SLURM_ARRAY_TASK_ID-}
@@ -70,5 +92,6 @@ task=${SLURM_ARRAY_TASK_ID-}
 shard=${shards[task - 1]}
 # A missing file is no failure to "files", but a shard that cannot be read is one here.
 [[ -f $shard && -r $shard ]] || Fail "task $task: shard $shard is not a readable file"
-mkdir -p "$out/shards"
-exec "$cli" "$mode" "$shard" --format csv --output "$(OutputOf "$shard")" "$@"
+mkdir -p -- "$out/shards"
+# After "--" the shard is a file, also when its name begins with "-" ("--folder=.", "-x.txt").
+exec "$cli" "$mode" --format csv --output "$(OutputOf "$shard")" "$@" -- "$shard"

@@ -19,6 +19,20 @@ bool StartsWithGzipMagic(const char* data, std::size_t size) {
     return size >= 3 && std::memcmp(data, kGzipMagic, 3) == 0;
 }
 
+// How many output bytes of a gzip member found after other bytes must inflate without a fault
+// before the member is believed: three bytes of magic come by chance in other data now and then,
+// a deflate stream that decodes so far hardly ever.
+constexpr std::size_t kMemberProof = 64;
+
+// Where the first line that begins "WARC/" starts, or the size: a plain WARC file after some
+// damage.
+std::size_t FirstWarcLine(std::string_view data) {
+    constexpr std::string_view kStart = "WARC/";
+    if (data.starts_with(kStart)) return 0;
+    const std::size_t line = data.find("\nWARC/");
+    return line == std::string_view::npos ? data.size() : line + 1;
+}
+
 }  // namespace
 
 ArchiveDecompression::ArchiveDecompression()
@@ -76,12 +90,55 @@ DecompressionEnd ArchiveDecompression::Read(ByteSource& source, ArchiveStream& s
         return {DecompressionEnd::Kind::ReadFailed, "the decompression library cannot start"};
     }
     if (!Fill()) return {DecompressionEnd::Kind::ReadFailed, source.Failure()};
-    return AtMemberStart() ? ReadGzip() : ReadPlain();
+    if (AtMemberStart()) return ReadGzip();
+    // A gzipped file may begin with bytes of another kind (a few stray ones, a frame some tool
+    // put before it): it is read from its first gzip member, as it would be after damage between
+    // members.
+    if (const std::optional<std::size_t> member = FirstMemberInWindow()) {
+        stream_->ReportDamage(Where(windowOffset_ + begin_) + ": " + std::to_string(*member) +
+                              " bytes that are no gzip member were passed over");
+        Consume(*member);
+        return ReadGzip();
+    }
+    return ReadPlain();
+}
+
+std::optional<std::size_t> ArchiveDecompression::FirstMemberInWindow() {
+    const std::string_view data(Data(), Available());
+    std::size_t plainFrom = 0;
+    while (plainFrom < data.size() && (data[plainFrom] == '\r' || data[plainFrom] == '\n'))
+        ++plainFrom;
+    // A plain WARC file, or one whose records begin before any gzip member.
+    const std::size_t warcLine = plainFrom + FirstWarcLine(data.substr(plainFrom));
+    for (std::size_t at = data.find(static_cast<char>(kGzipMagic[0])); at < warcLine;
+         at = data.find(static_cast<char>(kGzipMagic[0]), at + 1)) {
+        if (StartsWithGzipMagic(data.data() + at, data.size() - at) &&
+            InflatesWell(data.substr(at)))
+            return at;
+    }
+    return std::nullopt;
+}
+
+bool ArchiveDecompression::InflatesWell(std::string_view member) {
+    z_stream_s& z = *zlib_;
+    inflateReset(&z);
+    char output[kMemberProof];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+    z.avail_in = static_cast<uInt>(std::min(member.size(), kLargestZlibInput));
+    z.next_out = reinterpret_cast<Bytef*>(output);
+    z.avail_out = sizeof output;
+    int result = Z_OK;
+    // inflate may stop before the output is full, as at the end of the gzip header.
+    while (result == Z_OK && z.avail_out != 0 && z.avail_in != 0)
+        result = inflate(&z, Z_NO_FLUSH);
+    // The output filled up, the member ended, or the bytes held ended without a fault.
+    return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR;
 }
 
 DecompressionEnd ArchiveDecompression::ReadPlain() {
     for (;;) {
         if ((*stopRequested_)()) return {DecompressionEnd::Kind::Stopped, {}};
+        if (stream_->InputRefused()) break;
         stream_->Feed(std::string_view(Data(), Available()));
         Consume(Available());
         if (atEnd_) break;
@@ -94,6 +151,7 @@ DecompressionEnd ArchiveDecompression::ReadPlain() {
 DecompressionEnd ArchiveDecompression::ReadGzip() {
     for (;;) {
         if ((*stopRequested_)()) return {DecompressionEnd::Kind::Stopped, {}};
+        if (stream_->InputRefused()) break;
         // A member that starts in the window's second half may end beyond it.
         if (Available() < kInputWindow / 2 && !atEnd_ && !Fill())
             return {DecompressionEnd::Kind::ReadFailed, source_->Failure()};
@@ -134,6 +192,8 @@ bool ArchiveDecompression::StreamMember() {
             stopped_ = true;
             return true;
         }
+        // The rest of the member is not wanted either.
+        if (stream_->InputRefused()) return true;
         if (Available() == 0) {
             if (atEnd_) {
                 stream_->Feed(std::string_view(output_.data(), held));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sources/ArchiveStream.h"
@@ -37,7 +38,9 @@ struct DecompressionEnd {
 // member too large for that buffer or for the input window (a whole file gzipped once) goes
 // through zlib's streaming inflate instead. A corrupt member is reported, its record dropped,
 // and reading goes on at the next gzip header after it; bytes between members that are no
-// member are reported and passed over. Memory is the two buffers, whatever the file's size.
+// member are reported and passed over, and so are bytes before the first member that the first
+// MiB of the file shows. A stream that refuses the input ends the reading early. Memory is the
+// two buffers, whatever the file's size.
 class ArchiveDecompression {
   public:
     static constexpr std::size_t kInputWindow = std::size_t{1} << 20;
@@ -59,6 +62,11 @@ class ArchiveDecompression {
     const char* Data() const { return window_.data() + begin_; }
     void Consume(std::size_t count);
     bool AtMemberStart() const;
+    // Where a gzip member begins in the window after bytes that are none, when the file is no
+    // plain WARC file and one does.
+    std::optional<std::size_t> FirstMemberInWindow();
+    // The first bytes of the member decompress without a fault.
+    bool InflatesWell(std::string_view member);
     DecompressionEnd ReadPlain();
     DecompressionEnd ReadGzip();
     // One member through zlib; false when reading failed.

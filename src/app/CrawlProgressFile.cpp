@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/CliMessages.h"
+#include "app/ExitCodes.h"
 
 namespace tolvane::cli {
 
@@ -149,7 +150,9 @@ void CrawlProgressWriter::Write(const SearchEngine& engine) {
     state_.visited.clear();
     if (failure && !failureTold_) {
         failureTold_ = true;
-        PrintMessage("the state cannot be written: " + failure->Message());
+        PrintMessage("the state cannot be written: " + failure->Message() +
+                     "; the crawl goes on, and ends with exit code " +
+                     std::to_string(kStateNotWrittenExit));
     }
 }
 

@@ -52,8 +52,10 @@ class CrawlProgressWriter {
                         std::vector<std::string> settingsLines);
 
     void AddRow(const ResultRow& row) { rowLines_.push_back(StateRowLine(row)); }
-    // Saves the state; the first failure is told on stderr, once.
+    // Saves the state; the first failure is told on stderr, once, and the crawl goes on.
     void Write(const SearchEngine& engine);
+    // A write has failed: the file may hold an older state, or none.
+    bool WriteFailed() const { return failureTold_; }
 
   private:
     std::string file_;

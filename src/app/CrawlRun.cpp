@@ -26,6 +26,7 @@
 #include "session/DomainCheckedRows.h"
 #include "sources/FileScan.h"
 #include "sources/FolderScan.h"
+#include "storage/CrawlStateFile.h"
 #include "storage/DataFolders.h"
 #include "storage/SettingsText.h"
 #include "storage/TextLines.h"
@@ -155,6 +156,12 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     }
     std::unique_ptr<CrawlProgressWriter> progress;
     if (!files && !command.stateFile.empty()) {
+        // A mistyped name must not cost the file it names (the list, the results).
+        if (std::optional<std::string> refusal = CrawlStateReplacementRefusal(command.stateFile)) {
+            PrintMessage("option --state: will not replace '" + command.stateFile +
+                         "': " + *refusal + " (--state replaces nothing but a crawl state file)");
+            return 2;
+        }
         progress =
             std::make_unique<CrawlProgressWriter>(command.stateFile, command.tab, identity,
                                                   SplitLines(FormatSettingsText(command.settings)));
@@ -260,7 +267,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         }
         checkedRows->GiveUpWaiting();
     }
-    return EndOfSearch(*view.Outcome(), output, stopSignal);
+    const int exitCode = EndOfSearch(*view.Outcome(), output, stopSignal);
+    return exitCode == 0 && progress && progress->WriteFailed() ? kStateNotWrittenExit : exitCode;
 }
 
 }  // namespace tolvane::cli

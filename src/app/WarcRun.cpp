@@ -102,6 +102,9 @@ int RunWarc(WarcCommand command) {
             PrintMessage(CannotReadMessage(path, end.failure));
             unreadable = true;
         }
+        // A file of another format (named on stderr already) was not read either.
+        if (end.kind == DecompressionEnd::Kind::Finished && pages.LastInputRefused())
+            unreadable = true;
         if (end.kind == DecompressionEnd::Kind::Stopped) break;
     }
     view.EndStatusLine();

@@ -46,6 +46,9 @@ class WarcPageReader : private WarcRecordHandler {
 
     const WarcCounts& Counts() const { return counts_; }
 
+    // The file that ended last was of another format, and named as such: none of it was read.
+    bool LastInputRefused() const { return records_.LastInputRefused(); }
+
   private:
     void OnRecordStart(const WarcRecordHead& head) override;
     void OnRecordBlock(std::string_view bytes) override;

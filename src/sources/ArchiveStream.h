@@ -19,6 +19,8 @@ class ArchiveStream {
     virtual void EndInput() = 0;
     // Damage in the file that belongs to no record: gzip data that is not a member, say.
     virtual void ReportDamage(const std::string& message) = 0;
+    // The input in hand is of a format the stream does not read: the rest of it is not wanted.
+    virtual bool InputRefused() const = 0;
 };
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "analysis/Ascii.h"
+#include "sources/ForeignArchiveFormat.h"
 
 namespace tolvane {
 
@@ -73,6 +74,30 @@ ParsedHead ParseHead(std::string_view text) {
 }  // namespace
 
 void WarcRecordReader::Feed(std::string_view bytes) {
+    if (atInputStart_) {
+        const std::size_t take =
+            std::min(bytes.size(), kForeignFormatSignatureLength - start_.size());
+        start_.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (start_.size() < kForeignFormatSignatureLength) return;
+        DecideFormat();
+    }
+    FeedRecords(bytes);
+}
+
+void WarcRecordReader::DecideFormat() {
+    atInputStart_ = false;
+    const std::string start = std::move(start_);
+    start_.clear();
+    if (const std::optional<std::string> format = ForeignArchiveFormat(start)) {
+        handler_.OnDamage(*format + ", not WARC/1.0 or WARC/1.1: the file is not read");
+        state_ = State::Refused;
+        return;
+    }
+    FeedRecords(start);
+}
+
+void WarcRecordReader::FeedRecords(std::string_view bytes) {
     while (!bytes.empty()) {
         std::size_t used = 0;
         switch (state_) {
@@ -88,6 +113,8 @@ void WarcRecordReader::Feed(std::string_view bytes) {
             case State::Seek:
                 used = FeedSeek(bytes);
                 break;
+            case State::Refused:
+                return;
         }
         bytes.remove_prefix(used);
     }
@@ -226,6 +253,8 @@ void WarcRecordReader::Reset() {
 }
 
 void WarcRecordReader::EndMember() {
+    if (atInputStart_) DecideFormat();
+    if (state_ == State::Refused) return;
     if (state_ == State::Block) {
         handler_.OnDamage(RecordName() + " is cut short: its gzip member ends " +
                           std::to_string(blockLeft_) + " bytes before its Content-Length of " +
@@ -238,6 +267,8 @@ void WarcRecordReader::EndMember() {
 }
 
 void WarcRecordReader::AbandonMember() {
+    if (atInputStart_) DecideFormat();
+    if (state_ == State::Refused) return;
     if (state_ == State::Block) {
         handler_.OnDamage(RecordName() + " is dropped: its gzip member is corrupt");
         handler_.OnRecordEnd(WarcBlockEnd::Damaged);
@@ -246,6 +277,8 @@ void WarcRecordReader::AbandonMember() {
 }
 
 void WarcRecordReader::EndInput() {
+    if (atInputStart_) DecideFormat();
+    lastInputRefused_ = state_ == State::Refused;
     if (state_ == State::Block) {
         handler_.OnDamage(RecordName() + " is cut short: the file ends " +
                           std::to_string(blockLeft_) + " bytes before its Content-Length of " +
@@ -255,6 +288,7 @@ void WarcRecordReader::EndInput() {
         handler_.OnDamage("the file ends inside a record header");
     }
     Reset();
+    atInputStart_ = true;
 }
 
 }  // namespace tolvane

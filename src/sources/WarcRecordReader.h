@@ -42,7 +42,9 @@ class WarcRecordHandler {
 // that claims too much or too little costs that record alone. In a plain file a record whose
 // end is not where its Content-Length puts it is followed by a search for the next line that
 // begins "WARC/1.", which is where reading goes on. Memory stays small whatever the input: a
-// header longer than kLongestHead is damage, and blocks are passed on as they come.
+// header longer than kLongestHead is damage, and blocks are passed on as they come. An input
+// whose first bytes show another format (ARC, a WARC draft, zstd...) is named once as damage and
+// refused whole, rather than giving a line of damage per record or per gzip member.
 class WarcRecordReader : public ArchiveStream {
   public:
     static constexpr std::size_t kLongestHead = 64 * 1024;
@@ -58,10 +60,17 @@ class WarcRecordReader : public ArchiveStream {
     // The input ended; a record cut short by it ends with what it had.
     void EndInput() override;
     void ReportDamage(const std::string& message) override { handler_.OnDamage(message); }
+    bool InputRefused() const override { return state_ == State::Refused; }
+    // The input that ended last was refused, its format named as damage: nothing of it was read.
+    bool LastInputRefused() const { return lastInputRefused_; }
 
   private:
-    enum class State { Head, Block, Trailer, Seek };
+    enum class State { Head, Block, Trailer, Seek, Refused };
 
+    // Hands the bytes to the state in hand, the input's format being known.
+    void FeedRecords(std::string_view bytes);
+    // Tells the input's format from the first bytes held, and reads them unless it is refused.
+    void DecideFormat();
     std::size_t FeedHead(std::string_view bytes);
     std::size_t FeedBlock(std::string_view bytes);
     std::size_t FeedTrailer(std::string_view bytes);
@@ -80,6 +89,11 @@ class WarcRecordReader : public ArchiveStream {
     std::size_t seekMatched_ = 0;
     bool seekAtLineStart_ = true;
     std::uint64_t recordCount_ = 0;
+    // Nothing of the input in hand has been read yet: its first bytes wait in start_ until
+    // there are enough of them to tell its format.
+    bool atInputStart_ = true;
+    std::string start_;
+    bool lastInputRefused_ = false;
 };
 
 }  // namespace tolvane

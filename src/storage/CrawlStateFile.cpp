@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "storage/RegularFile.h"
 #include "storage/WholeFile.h"
@@ -411,6 +412,29 @@ std::optional<StorageError> SaveCrawlState(const std::filesystem::path& file,
             writer.Entry(section.name, value);
     }
     return writer.Commit();
+}
+
+std::optional<std::string> CrawlStateReplacementRefusal(const std::filesystem::path& file) {
+    // A path through a missing folder, or through a file, names nothing either: the write will
+    // say why it cannot be made.
+    std::error_code error;
+    if (std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    RegularFile existing(file);
+    if (existing.Missing()) return std::nullopt;
+    if (!existing.Opened()) return existing.Failure();
+    const std::string expected = std::string(kMagic) + " ";
+    std::string start(expected.size(), '\0');
+    std::size_t held = 0;
+    while (held < start.size()) {
+        const std::optional<std::size_t> got =
+            existing.Read(std::span<char>(start.data() + held, start.size() - held));
+        if (!got) return existing.Failure();
+        if (*got == 0) break;
+        held += *got;
+    }
+    if (held == 0 || std::string_view(start).substr(0, held) == expected) return std::nullopt;
+    return "not a crawl state file";
 }
 
 std::variant<CrawlState, std::string> LoadCrawlState(const std::filesystem::path& file) {

@@ -38,6 +38,13 @@ inline constexpr std::size_t kLongestCrawlStateLine = std::size_t{16} << 20;
 std::optional<StorageError> SaveCrawlState(const std::filesystem::path& file,
                                            const CrawlState& state);
 
+// Why SaveCrawlState must not replace what the path names, so that a state is never written over
+// another file by mistake (a list, the results): nothing when the path names nothing, an empty
+// file or a crawl state file (of any version, damaged or not, told by its first bytes alone);
+// otherwise why not: "not a crawl state file", or why the path cannot be read as a file ("not a
+// regular file", "Is a directory", "Permission denied").
+std::optional<std::string> CrawlStateReplacementRefusal(const std::filesystem::path& file);
+
 // The state the file holds, read a line at a time; or, when it cannot be read or is damaged in
 // any way (not a crawl state, another version, a line changed, added, removed or cut short), the
 // message "FILE: what is wrong". Never a part of a state.

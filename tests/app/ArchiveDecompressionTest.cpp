@@ -186,6 +186,30 @@ TEST(ArchiveDecompression, ReadsPlainAndGzippedArchivesAndGoesOnAfterDamage) {
           "! byte " + std::to_string(memberA.size()) +
               ": 12 bytes that are no gzip member were passed over",
           "2 http://x/c 5 complete"}},
+        {"stray bytes before the first member",
+         "stray" + Gzip(a) + Gzip(c),
+         {"! byte 0: 5 bytes that are no gzip member were passed over", "1 http://x/a 5 complete",
+          "2 http://x/c 5 complete"}},
+        // A zstd skippable frame whose content looks like a gzip header: the member is the one
+        // that inflates.
+        {"another program's frame before the first member",
+         std::string("\x50\x2A\x4D\x18\x04\0\0\0\x1F\x8B\x08\x00", 12) + Gzip(a + b + c),
+         {"! byte 0: 12 bytes that are no gzip member were passed over", allThree[0], allThree[1],
+          allThree[2]}},
+        {"a plain file with stray bytes first and a gzip member inside a record",
+         "stray\r\n" + Record("http://x/g", Gzip("inner")) + c,
+         {"! no WARC record begins here; skipped to the next record",
+          "1 http://x/g " + std::to_string(Gzip("inner").size()) + " complete",
+          "2 http://x/c 5 complete"}},
+        // One line for the file, not one for each member; what follows is not decompressed.
+        {"a gzipped ARC file",
+         Gzip("filedesc://x.arc 0.0.0.0 19960923142103 text/plain 76\n") +
+             Gzip("http://x/a 0.0.0.0 19960923142103 text/html 5\nfirst\n") +
+             std::string("\x1F\x8B\x08\0", 4) + "never read",
+         {"! an ARC file, not WARC/1.0 or WARC/1.1: the file is not read"}},
+        {"a zstd frame",
+         std::string("\x28\xB5\x2F\xFD\x24\x05\x29\0\0", 9) + Noise(100),
+         {"! zstd-compressed data, not WARC/1.0 or WARC/1.1: the file is not read"}},
         {"a last member cut short",
          Gzip(a) + Gzip(b).substr(0, 1500),
          {"1 http://x/a 5 complete",

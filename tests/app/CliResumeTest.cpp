@@ -188,6 +188,97 @@ TEST_F(CliResumeTest, AStateOfAnotherSearchOrADamagedOneIsRefused) {
     EXPECT_EQ(again.out, "");
 }
 
+// --state never takes the place of another file: a name given by mistake (the list itself, a
+// folder) is refused before anything is fetched, and the file is left as it was. An empty file
+// and an older state are replaced.
+TEST_F(CliResumeTest, StateReplacesNothingButACrawlStateFile) {
+    const std::filesystem::path log = work_.Path() / "requests.log";
+    FolderServer server(site_.Path().string(), log.string());
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    const std::filesystem::path list = work_.Path() / "urls.txt";
+    WriteTestFile(list, root + "p1.html\n" + root + "p2.html\n");
+    const std::filesystem::path older = work_.Path() / "older.state";
+    ASSERT_EQ(RunCli("site --depth 0 --state '" + older.string() + "' " + root).exitCode, 0);
+    const std::filesystem::path empty = work_.Path() / "empty";
+    WriteTestFile(empty, "");
+    struct Row {
+        const char* name;
+        std::filesystem::path state;
+        int exitCode;
+        std::string message;  // for a refusal
+    };
+    const Row rows[] = {
+        {"the list being crawled", list, 2,
+         "tolvane-cli: option --state: will not replace '" + list.string() +
+             "': not a crawl state file (--state replaces nothing but a crawl state file)\n"},
+        {"a folder", work_.Path(), 2,
+         "tolvane-cli: option --state: will not replace '" + work_.Path().string() +
+             "': Is a directory (--state replaces nothing but a crawl state file)\n"},
+        {"an empty file", empty, 0, ""},
+        {"an older state", older, 0, ""},
+    };
+    for (const Row& row : rows) {
+        const std::string before =
+            std::filesystem::is_regular_file(row.state) ? ReadFile(row.state) : "";
+        const std::size_t requestsBefore = Lines(ReadFile(log)).size();
+        const tolvane::testing::CliRun run =
+            RunCli("list --threads 1 --format lines --state '" + row.state.string() + "' '" +
+                   list.string() + "'");
+        EXPECT_EQ(run.exitCode, row.exitCode) << row.name << "\n" << run.out;
+        if (row.exitCode == 2) {
+            EXPECT_EQ(run.out, row.message) << row.name;
+            EXPECT_EQ(Lines(ReadFile(log)).size(), requestsBefore) << row.name << ": a fetch";
+            if (!before.empty()) {
+                EXPECT_EQ(ReadFile(row.state), before) << row.name;
+            }
+        } else {
+            EXPECT_EQ(run.out, "p1@resume.org\np2@resume.org\n") << row.name;
+            EXPECT_TRUE(ReadFile(row.state).starts_with("tolvane-crawl-state 1\n")) << row.name;
+        }
+    }
+    EXPECT_EQ(ReadFile(list), root + "p1.html\n" + root + "p2.html\n");
+}
+
+// A state that cannot be written does not stop the crawl: it is told once, every row still goes
+// out (to stdout or --output), and the exit code says the state is not to be trusted.
+TEST_F(CliResumeTest, AStateThatCannotBeWrittenIsToldOnceAndEndsWithExitCode3) {
+    const std::filesystem::path file = work_.Path() / "a file";
+    WriteTestFile(file, "");
+    const std::filesystem::path output = work_.Path() / "rows.txt";
+    struct Row {
+        const char* name;
+        std::filesystem::path state;
+        std::string options;
+    };
+    const Row rows[] = {
+        {"a path through a file", file / "crawl.state", ""},
+        {"a folder that does not exist, with --output", work_.Path() / "none" / "crawl.state",
+         "--output '" + output.string() + "'"},
+    };
+    // Pages held 0.6 s at 4 at a time: a crawl of over 5 s, so that the state is written (and
+    // fails) more than once.
+    FolderServer server(site_.Path().string(), "", "0.6");
+    ASSERT_GT(server.Port(), 0);
+    const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    for (const Row& row : rows) {
+        const tolvane::testing::CliRun run =
+            RunCli("site --threads 4 --format lines " + row.options + " --state '" +
+                   row.state.string() + "' " + root);
+        EXPECT_EQ(run.exitCode, 3) << row.name << "\n" << run.out;
+        const std::string told = "tolvane-cli: the state cannot be written: " + row.state.string();
+        const std::size_t first = run.out.find(told);
+        EXPECT_NE(first, std::string::npos) << row.name << "\n" << run.out;
+        EXPECT_EQ(run.out.find(told, first + 1), std::string::npos) << row.name << ": told twice";
+        const std::string printed = row.options.empty() ? run.out : ReadFile(output);
+        std::set<std::string> emails;
+        for (const std::string& line : Lines(printed)) {
+            if (line.find("@resume.org") != std::string::npos) emails.insert(line);
+        }
+        EXPECT_EQ(emails.size(), static_cast<std::size_t>(kPages)) << row.name;
+    }
+}
+
 TEST(CrawlProgressFile, AWriteThatTakesLongSpacesTheNextOnes) {
     using std::chrono::milliseconds;
     const std::pair<milliseconds, int> rows[] = {{milliseconds(0), 5000},

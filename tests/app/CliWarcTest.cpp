@@ -195,6 +195,9 @@ TEST(CliWarc, DamageIsNamedAndTheRestOfTheFileStillCounts) {
          "short\n"
          "tolvane-cli: FILE: record 1 (http://s/short) does not end where its Content-Length of 20 "
          "bytes says; skipped to the next record\n"},
+        {"stray bytes before the first gzip member", "stray bytes" + Gzip(one) + Gzip(two),
+         "one@s.org,One,http://s/1,,\r\ntwo@s.org,Two,http://s/2,,\r\n",
+         "tolvane-cli: FILE: byte 0: 11 bytes that are no gzip member were passed over\n"},
         {"a file that is no archive", "just text, one@s.org\n", "",
          "tolvane-cli: FILE: no WARC record begins here; skipped to the next record\n"},
     };
@@ -221,6 +224,50 @@ TEST(CliWarc, DamageIsNamedAndTheRestOfTheFileStillCounts) {
               "tolvane-cli: cannot read '/nonexistent.warc': no such file\n"
               "tolvane-cli: cannot read '" +
                   folder.Path().string() + "': Is a directory\n");
+}
+
+// A file of another format is named in one line and not read, which makes the exit code 1; the
+// files after it are read.
+TEST(CliWarc, AFileOfAnotherFormatIsNamedOnceAndNotRead) {
+    tolvane::testing::TempFolder folder;
+    const std::string good = (folder.Path() / "good.warc.gz").string();
+    tolvane::testing::WriteTestFile(
+        good, Gzip(Record("response", "http://s/1", Page("One", "one@s.org"))));
+    const std::string arcRecord = "http://s/a 0.0.0.0 20000101000000 text/html 30\n" +
+                                  Page("A", "arc@s.org").substr(0, 30) + "\n";
+    std::string draft;
+    for (int i = 0; i < 3; ++i) {
+        draft += Gzip(
+            "WARC/0.18\r\nWARC-Type: response\r\nWARC-Target-URI: http://s/d\r\n"
+            "Content-Length: 5\r\n\r\nd@s.o\r\n\r\n");
+    }
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string format;
+    };
+    const Row rows[] = {
+        {"a gzipped ARC file",
+         Gzip("filedesc://x.arc 0.0.0.0 20000101000000 text/plain 0\n") + Gzip(arcRecord) +
+             Gzip(arcRecord),
+         "an ARC file"},
+        {"a gzipped WARC/0.18 file", draft, "a WARC/0.18 file"},
+        {"a zstd frame", std::string("\x28\xB5\x2F\xFD\x04\x58\x11\0\0", 9) + "abcdefgh",
+         "zstd-compressed data"},
+        {"an LZ4 frame", std::string("\x04\x22\x4D\x18\x64\x40\xA7", 7) + "\n\nWARC/1.0\r\n",
+         "LZ4-compressed data"},
+    };
+    for (const Row& row : rows) {
+        const std::string path = (folder.Path() / "other").string();
+        tolvane::testing::WriteTestFile(path, row.file);
+        const SplitRun run =
+            RunCliSplit("warc '" + path + "' '" + good + "'", folder.Path().string());
+        EXPECT_EQ(run.exitCode, 1) << row.name;
+        EXPECT_EQ(run.out, "one@s.org,One,http://s/1,,\r\n") << row.name;
+        EXPECT_EQ(run.err, "tolvane-cli: " + path + ": " + row.format +
+                               ", not WARC/1.0 or WARC/1.1: the file is not read\n")
+            << row.name;
+    }
 }
 
 // A gzip member of one record whose page has an address, then 1 GiB of text: made from raw

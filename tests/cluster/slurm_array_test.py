@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks tolvane-array.sbatch twice: run directly as a task would run it, with a recording
-stand-in for tolvane-cli, for the command lines it builds and the mistakes it refuses; then on a
+"""Checks tolvane-array.sbatch three times: run directly as a task would run it, with a recording
+stand-in for tolvane-cli, for the command lines it builds and the mistakes it refuses; with
+shards whose names look like options or are not UTF-8, through the real tolvane-cli; then on a
 one-node Slurm cluster this test starts itself (a private munged, slurmctld and slurmd on free
 ports), where an array of shards runs with one failing, the dependent merge waits for ever, and
 the failed task submitted again with a new merge finishes the run.
@@ -66,6 +67,9 @@ def CheckCommandLines(root, script):
         shard.write_text("")
     missingList = shared / "missing shard"
     missingList.write_text(f"{shared / 'not there'}\n")
+    # Two shards of one file name would write one result.
+    sameNameList = shared / "same names"
+    sameNameList.write_text(f"{shards[0]}\n{shared / 'elsewhere' / shards[0].name}\n")
     out = shared / "out dir"
     environment = dict(os.environ, TOLVANE_CLI=str(recorder))
 
@@ -83,8 +87,8 @@ def CheckCommandLines(root, script):
         before = len(Runs(runLog))
         ran = Run(["warc", str(listFile), str(out)] + options, task)
         Check(ran.returncode == 0, f"task {task}: exit {ran.returncode}: {ran.stderr}")
-        want = ["warc", str(shard), "--format", "csv", "--output",
-                str(out / "shards" / f"{shard.name}.csv")] + options
+        want = ["warc", "--format", "csv", "--output",
+                str(out / "shards" / f"{shard.name}.csv")] + options + ["--", str(shard)]
         got = Runs(runLog)[before:]
         Check([run["argv"] for run in got] == [want], f"task {task} ran {got}, not {want}")
 
@@ -98,7 +102,16 @@ def CheckCommandLines(root, script):
         ("a missing shard", ["files", str(missingList), str(out)], "1",
          "shard " + str(shared / "not there") + " is not a readable file"),
         ("too few arguments", ["files", str(listFile)], "1", "usage"),
+        ("-- among the options", ["files", str(listFile), str(out), "--", "x"], "1",
+         "OPTIONS must not hold --"),
     ]
+    sameNames = (f"shards {shards[0]} and {shared / 'elsewhere' / shards[0].name} would both "
+                 f"write shards/{shards[0].name}.csv")
+    for task in ("1", "2"):
+        refusals.append((f"two shards of one name, task {task}",
+                         ["warc", str(sameNameList), str(out)], task, sameNames))
+    refusals.append(("two shards of one name, the merge",
+                     ["--merge", "warc", str(sameNameList), str(out)], None, sameNames))
     for name, arguments, task, message in refusals:
         before = len(Runs(runLog))
         ran = Run(arguments, task)
@@ -117,10 +130,57 @@ def CheckCommandLines(root, script):
     Check(len(Runs(runLog)) == before, "a merge with a missing result does not merge")
     outputs[2].write_text("")
     merged = Run(["--merge", "warc", str(listFile), str(out)], None)
-    want = ["merge", "--format", "csv", "--output", str(out / "rows.csv")]
+    want = ["merge", "--format", "csv", "--output", str(out / "rows.csv"), "--"]
     want += [str(output) for output in outputs]
     Check(merged.returncode == 0 and Runs(runLog)[-1]["argv"] == want,
           f"the merge ran {Runs(runLog)[-1]['argv']}, not {want}: {merged.stderr}")
+
+
+def Emails(path):
+    """The first field of each row of a results CSV whose fields need not be UTF-8."""
+    with open(path, newline="", encoding="utf-8", errors="surrogateescape") as file:
+        return [row[0] for row in csv.reader(file) if row]
+
+
+def CheckAwkwardShardNames(root, script, cli):
+    """Relative shard names that look like options, and one that is not UTF-8, reach the real
+    program as the one file of their task, in a UTF-8 locale and into an OUT that begins with
+    "-" too."""
+    folder = root / "awkward names"
+    folder.mkdir()
+    runLog = root / "awkward runs.jsonl"
+    recorder = root / "awkward recorder"
+    WriteRecorder(recorder, runLog, cli)
+    shards = [(b"--folder=.", "folder@example.org"), (b"-x.txt", "dash@example.org"),
+              (b"b\xffd.txt", "byte@example.org"), (b"last.txt", "last@example.org")]
+    for name, address in shards:
+        (folder / os.fsdecode(name)).write_text(f"{address}\n")
+    # What "files --folder=." would find besides the shards.
+    (folder / "decoy.txt").write_text("decoy@example.org\n")
+    (folder / "shards").write_bytes(b"".join(name + b"\n" for name, _ in shards))
+    out = "-run"
+    environment = dict(os.environ, TOLVANE_CLI=str(recorder), LC_ALL="C.UTF-8")
+    environment.pop("SLURM_ARRAY_TASK_ID", None)
+
+    def Run(arguments, task):
+        env = dict(environment)
+        if task is not None:
+            env["SLURM_ARRAY_TASK_ID"] = str(task)
+        return subprocess.run(["bash", script] + arguments, cwd=folder, env=env,
+                              capture_output=True, timeout=60)
+
+    for task, (name, address) in enumerate(shards, start=1):
+        ran = Run(["files", "shards", out], task)
+        Check(ran.returncode == 0, f"task {task} ({name!r}): exit {ran.returncode}: "
+              f"{ran.stderr.decode(errors='replace')}")
+        result = folder / out / "shards" / (os.fsdecode(name) + ".csv")
+        Check(Emails(result) == [address],
+              f"task {task} ({name!r}) found {Emails(result)}, not [{address!r}]")
+    merged = Run(["--merge", "files", "shards", out], None)
+    Check(merged.returncode == 0, f"the merge: exit {merged.returncode}: "
+          f"{merged.stderr.decode(errors='replace')}")
+    emails = Emails(folder / out / "rows.csv")
+    Check(emails == [address for _, address in shards], f"the merge wrote {emails}")
 
 
 def FreePort():
@@ -293,6 +353,8 @@ def main(argv):
         try:
             CheckCommandLines(root, script)
             print("the task and merge command lines are right, and mistakes are refused")
+            CheckAwkwardShardNames(root, script, cli)
+            print("shards named like options or not in UTF-8 are read as the files they name")
             CheckOnCluster(root, script, cli)
             print("on a one-node Slurm cluster the array ran, failed, ran again and merged")
         except Failure as failure:

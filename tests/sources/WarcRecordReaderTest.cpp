@@ -144,10 +144,12 @@ TEST(WarcRecordReader, ReadsRecordsAndGoesOnAfterDamageFedWholeAndByteByByte) {
          {{"WARC/1.1\r\nContent-Length: 12x\r\n\r\n" + Record("request", "http://x/", "r")}},
          {"! record 1 has no valid Content-Length; skipped to the next record",
           "2 request http://x/ [r] complete"}},
-        {"an unknown version",
-         {{"WARC/0.9\r\nContent-Length: 1\r\n\r\nx\r\n\r\n" + Record("request", "http://x/", "r")}},
-         {"! record 1 is of an unknown WARC version; skipped to the next record",
-          "2 request http://x/ [r] complete"}},
+        {"a record of an unknown version after a good one",
+         {{Record("request", "http://x/a", "r") + "WARC/0.9\r\nContent-Length: 1\r\n\r\nx\r\n\r\n" +
+           Record("request", "http://x/b", "s")}},
+         {"1 request http://x/a [r] complete",
+          "! record 2 is of an unknown WARC version; skipped to the next record",
+          "3 request http://x/b [s] complete"}},
         {"a header without an end",
          {{"WARC/1.1\r\nX: " + std::string(WarcRecordReader::kLongestHead, 'x') + "\r\n\r\n" +
            Record("request", "http://x/", "r")}},
@@ -157,6 +159,82 @@ TEST(WarcRecordReader, ReadsRecordsAndGoesOnAfterDamageFedWholeAndByteByByte) {
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.input, false), c.expected) << c.name << ", fed whole";
         EXPECT_EQ(Read(c.input, true), c.expected) << c.name << ", fed byte by byte";
+    }
+}
+
+// A file of another format gives one line that names it, however many records or gzip members
+// it has, and the next input is read again.
+TEST(WarcRecordReader, AnInputOfAnotherFormatIsNamedOnceAndNotRead) {
+    const std::string arcHead = "filedesc://x.arc 0.0.0.0 19960923142103 text/plain 76\n";
+    const std::string arcRecord = "http://x/a 0.0.0.0 19960923142103 text/html 5\nfirst\n";
+    const std::string draftRecord =
+        "WARC/0.18\r\nWARC-Type: response\r\nContent-Length: 1\r\n\r\nx\r\n\r\n";
+    const std::string noise(40, 'z');
+    struct Row {
+        const char* name;
+        std::vector<Piece> input;
+        std::string format;  // empty: no format that is refused
+    };
+    const Row rows[] = {
+        {"an ARC file", {{arcHead + arcRecord + arcRecord}}, "an ARC file"},
+        {"a gzipped ARC file",
+         {{arcHead, "member"}, {arcRecord, "member"}, {arcRecord, "member"}},
+         "an ARC file"},
+        {"a gzipped WARC/0.18 file",
+         {{draftRecord, "member"}, {draftRecord, "member"}},
+         "a WARC/0.18 file"},
+        {"a zstd frame", {{"\x28\xB5\x2F\xFD" + noise}}, "zstd-compressed data"},
+        {"the magic of a zstd frame alone", {{"\x28\xB5\x2F\xFD"}}, "zstd-compressed data"},
+        {"a skippable frame (.warc.zst)",
+         {{"\x5D\x2A\x4D\x18" + noise}},
+         "a zstd or LZ4 skippable frame"},
+        {"an LZ4 frame", {{"\x04\x22\x4D\x18" + noise}}, "LZ4-compressed data"},
+        {"an LZ4 legacy frame", {{"\x02\x21\x4C\x18" + noise}}, "LZ4-compressed data"},
+        {"an xz file",
+         {{std::string("\xFD\x37\x7A\x58\x5A\x00", 6) + noise}},
+         "xz-compressed data"},
+        {"a bzip2 file", {{"BZh91AY&SY" + noise}}, "bzip2-compressed data"},
+        {"a ZIP archive", {{"PK\x03\x04" + noise}}, "a ZIP archive (a WACZ file, say)"},
+        {"text that begins like bzip2", {{"BZh9 is no magic\n"}}, ""},
+        {"a WARC/1.0 record", {{Record("request", "http://x/", "r")}}, ""},
+    };
+    for (const Row& row : rows) {
+        for (const bool byteByByte : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) +
+                         (byteByByte ? ", fed byte by byte" : ", fed whole"));
+            RecordLog log;
+            WarcRecordReader reader(log);
+            std::vector<Piece> input = row.input;
+            input.push_back({Record("request", "http://x/next", "n")});
+            for (const Piece& piece : input) {
+                if (byteByByte) {
+                    for (char c : piece.bytes)
+                        reader.Feed(std::string_view(&c, 1));
+                } else {
+                    reader.Feed(piece.bytes);
+                }
+                if (std::string_view(piece.end) == "member") reader.EndMember();
+                // The input ends before the last piece, a file of its own.
+                if (&piece == &input[input.size() - 2]) {
+                    reader.EndInput();
+                    EXPECT_EQ(reader.LastInputRefused(), !row.format.empty());
+                }
+            }
+            reader.EndInput();
+            EXPECT_FALSE(reader.LastInputRefused());
+            ASSERT_FALSE(log.lines.empty());
+            EXPECT_TRUE(log.lines.back().ends_with("request http://x/next [n] complete"))
+                << log.lines.back();
+            if (!row.format.empty()) {
+                EXPECT_EQ(log.lines, (std::vector<std::string>{
+                                         "! " + row.format +
+                                             ", not WARC/1.0 or WARC/1.1: the file is not read",
+                                         log.lines.back()}));
+            } else {
+                for (const std::string& line : log.lines)
+                    EXPECT_EQ(line.find("the file is not read"), std::string::npos) << line;
+            }
+        }
     }
 }
 

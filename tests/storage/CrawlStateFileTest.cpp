@@ -344,5 +344,48 @@ TEST(CrawlStateFile, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"crawl.state"});
 }
 
+// A state may take the place of nothing, of an empty file or of an older state, never of
+// another file.
+TEST(CrawlStateFile, OnlyNothingAnEmptyFileOrAStateMayBeReplaced) {
+    TempFolder folder;
+    const std::filesystem::path state = folder.Path() / "crawl.state";
+    ASSERT_FALSE(SaveCrawlState(state, SmallState()).has_value());
+    std::string damaged = ReadTestFile(state);
+    damaged[damaged.size() / 2] ^= 1;
+    struct Row {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: the path is made by the row itself
+        std::filesystem::path path;
+        std::optional<std::string> refusal;
+    };
+    const Row rows[] = {
+        {"nothing there", std::nullopt, folder.Path() / "new.state", std::nullopt},
+        {"a path through a missing folder", std::nullopt, folder.Path() / "no" / "x.state",
+         std::nullopt},
+        {"a path through a file", std::nullopt, state / "x.state", std::nullopt},
+        {"an empty file", "", folder.Path() / "empty", std::nullopt},
+        {"a crawl state", std::nullopt, state, std::nullopt},
+        {"a damaged crawl state", damaged, folder.Path() / "damaged.state", std::nullopt},
+        {"a state of another version", "tolvane-crawl-state 2\n", folder.Path() / "v2.state",
+         std::nullopt},
+        {"a list of addresses", "http://example.org/\n", folder.Path() / "urls.txt",
+         "not a crawl state file"},
+        {"the start of the first line alone", "tolvane-crawl", folder.Path() / "short",
+         "not a crawl state file"},
+        {"the name without its space", "tolvane-crawl-stateX 1\n", folder.Path() / "other",
+         "not a crawl state file"},
+        {"a folder", std::nullopt, folder.Path(), "Is a directory"},
+        {"a device", std::nullopt, "/dev/null", "not a regular file"},
+    };
+    for (const Row& row : rows) {
+        if (row.bytes) WriteTestFile(row.path, *row.bytes);
+        const std::string before = row.bytes ? ReadTestFile(row.path) : std::string();
+        EXPECT_EQ(CrawlStateReplacementRefusal(row.path), row.refusal) << row.name;
+        if (row.bytes) {
+            EXPECT_EQ(ReadTestFile(row.path), before) << row.name << ": left as it was";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
