@@ -372,6 +372,37 @@ TEST_F(PoliteCrawlTest, WithCaseSensitivePathsTwoSpellingsOfAPathAreTwoPages) {
     }
 }
 
+// Escapes whose digits differ only in case name one page (RFC 3986 §6.2.2.1), whether or not
+// letter case matters in paths; the letters of the path itself still count with the option.
+TEST_F(PoliteCrawlTest, EscapesDifferingOnlyInTheCaseOfTheirDigitsAreOnePage) {
+    view.options.activeTab = SearchTab::Site;
+    view.options.site.depthItem = 0;
+    view.options.connection.maxThreads = 1;
+    const std::string home =
+        "<a href='/c/t%7e0.html'>1</a><a href='/c/t%7E0.html'>2</a><a href='/C/t%7E0.html'>3</a>";
+    struct Row {
+        bool caseSensitive;
+        Urls fetched;
+    };
+    const Row rows[] = {
+        {false, {"http://site.org/", "http://site.org/c/t%7e0.html"}},
+        {true,
+         {"http://site.org/", "http://site.org/C/t%7E0.html", "http://site.org/c/t%7E0.html"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caseSensitive);
+        network.requestLog.clear();
+        view.options.polite.caseSensitivePaths = row.caseSensitive;
+        engine.StartSearch(view.options);
+        Serve("http://site.org/", home);
+        while (!network.BusySlots().empty())
+            Serve(network.Client(network.BusySlots().front()).Url(), home);
+        Urls fetched = network.requestLog;
+        std::sort(fetched.begin(), fetched.end());
+        EXPECT_EQ(fetched, row.fetched);
+    }
+}
+
 TEST(RetryAfter, ReadsSecondsAndTheThreeDateForms) {
     constexpr std::int64_t kNow = 1445412480 - 10;  // 10 s before Wed, 21 Oct 2015 07:28:00 GMT
     struct Row {
