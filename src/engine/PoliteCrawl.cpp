@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/MessageText.h"
+#include "analysis/links/LinkResolver.h"
 #include "analysis/links/QueueEntry.h"
 #include "engine/RetryAfter.h"
 #include "sources/SitemapReader.h"
@@ -230,8 +231,9 @@ void PoliteCrawl::ReadRobots(const FetchSlot& slot, const RequestOutcome& outcom
     }
     if (readsSitemaps_ && startSites_.contains(robotsAddress)) {
         if (file) {
+            // A relative address is relative to robots.txt's own (RFC 3986 §5).
             for (const std::string& sitemap : file->Sitemaps())
-                QueueSitemap(sitemap, robotsAddress, 0);
+                QueueSitemap(NormaliseLink(robotsAddress, sitemap), robotsAddress, 0);
         }
         QueueSitemap(RootSitemapAddress(robotsAddress), robotsAddress, 0);
     }
@@ -257,6 +259,13 @@ void PoliteCrawl::TakeSitemap(const FetchSlot& slot, const RequestOutcome& outco
     const std::string sitemap = pool_.AddressOf(slot.address);
     if (!content.problem.empty()) {
         view_.ShowDiagnostic(DiagnosticLabel::Error, "Sitemap " + sitemap + ": " + content.problem);
+    }
+    for (const std::string& entry : content.skippedEntries)
+        view_.ShowNotice("Sitemap " + sitemap + ": " + entry);
+    if (content.skippedEntryCount > content.skippedEntries.size()) {
+        view_.ShowNotice("Sitemap " + sitemap + ": " +
+                         std::to_string(content.skippedEntryCount - content.skippedEntries.size()) +
+                         " more entries are skipped");
     }
     if (content.kind == SitemapContent::Kind::Index) {
         // An index names sitemaps, not further indexes.

@@ -1,19 +1,19 @@
 #include "sources/SitemapReader.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 #include <libxml/xmlversion.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
+
+#include "analysis/MessageText.h"
 
 namespace tolvane {
 
@@ -25,9 +25,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // zlib counts its input and output in 32 bits.
 constexpr std::size_t kLargestZlibStep = std::size_t{1} << 30;
 constexpr std::size_t kLookaheadStep = 4096;
-constexpr std::size_t kWholePieces = SIZE_MAX;
-// Far more than the XML reader parses ahead of the nodes it hands on.
-constexpr std::size_t kErrorMargin = 64 * 1024;
 
 bool StartsWithGzipMagic(std::string_view bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kGzipMagic[0] &&
@@ -65,15 +62,11 @@ bool IsWebAddress(std::string_view address) {
 
 // The body's bytes, gunzipped if they are gzip, handed out in pieces and never more than
 // maxBytes of them. One byte beyond the limit is asked of the source, to tell a body that
-// ends exactly at the limit from one that goes on. From byte `oneByOneFrom` on, Read hands out
-// one byte at a time.
+// ends exactly at the limit from one that goes on.
 class SitemapBytes {
   public:
-    SitemapBytes(std::string_view body, std::size_t maxBytes, std::size_t oneByOneFrom)
-        : body_(body),
-          maxBytes_(maxBytes),
-          oneByOneFrom_(oneByOneFrom),
-          gzip_(StartsWithGzipMagic(body)) {
+    SitemapBytes(std::string_view body, std::size_t maxBytes)
+        : body_(body), maxBytes_(maxBytes), gzip_(StartsWithGzipMagic(body)) {
         if (gzip_) {
             if (inflateInit2(&zlib_, 15 + 16) == Z_OK) {
                 zlibReady_ = true;
@@ -91,16 +84,10 @@ class SitemapBytes {
 
     // Up to size bytes into out; 0 at the end, at the limit and after damage.
     std::size_t Read(char* out, std::size_t size) {
-        size = std::min(size, handedOut_ < oneByOneFrom_ ? oneByOneFrom_ - handedOut_ : 1);
-        std::size_t count = 0;
-        if (lookaheadAt_ < lookahead_.size()) {
-            count = std::min(size, lookahead_.size() - lookaheadAt_);
-            std::memcpy(out, lookahead_.data() + lookaheadAt_, count);
-            lookaheadAt_ += count;
-        } else {
-            count = ReadBounded(out, size);
-        }
-        handedOut_ += count;
+        if (lookaheadAt_ == lookahead_.size()) return ReadBounded(out, size);
+        const std::size_t count = std::min(size, lookahead_.size() - lookaheadAt_);
+        std::memcpy(out, lookahead_.data() + lookaheadAt_, count);
+        lookaheadAt_ += count;
         return count;
     }
 
@@ -118,7 +105,6 @@ class SitemapBytes {
         }
     }
 
-    std::size_t HandedOut() const { return handedOut_; }
     bool ReachedLimit() const { return reachedLimit_; }
     // The input did not end as it should: the gzip data was damaged or cut short.
     const std::string& Problem() const { return problem_; }
@@ -196,9 +182,7 @@ class SitemapBytes {
     std::string_view body_;
     std::size_t bodyAt_ = 0;
     const std::size_t maxBytes_;
-    const std::size_t oneByOneFrom_;
     std::size_t delivered_ = 0;
-    std::size_t handedOut_ = 0;
     bool reachedLimit_ = false;
     bool ended_ = false;
     const bool gzip_;
@@ -265,36 +249,6 @@ void ReadTextSitemap(SitemapBytes& bytes, const SitemapLimits& limits, SitemapCo
     if (reading && !bytes.ReachedLimit() && bytes.Problem().empty()) Keep(line, limits, content);
 }
 
-int ReadXmlBytes(void* context, char* buffer, int size) {
-    if (size <= 0) return 0;
-    return static_cast<int>(
-        static_cast<SitemapBytes*>(context)->Read(buffer, static_cast<std::size_t>(size)));
-}
-
-// The first error libxml2 raised, to tell a person why the XML could not be read.
-struct XmlErrors {
-    std::string first;
-    std::string firstFatal;
-};
-
-#if LIBXML_VERSION >= 21200
-void NoteXmlError(void* context, const xmlError* error) {
-#else
-void NoteXmlError(void* context, xmlErrorPtr error) {
-#endif
-    if (error == nullptr || error->level < XML_ERR_ERROR) return;
-    auto& errors = *static_cast<XmlErrors*>(context);
-    std::string& slot = error->level == XML_ERR_FATAL ? errors.firstFatal : errors.first;
-    if (!slot.empty()) return;
-    const std::string_view message =
-        Trimmed(error->message != nullptr ? error->message : "unknown error");
-    slot = "line " + std::to_string(error->line) + ": " + std::string(message);
-}
-
-struct XmlReaderFree {
-    void operator()(xmlTextReaderPtr reader) const { xmlFreeTextReader(reader); }
-};
-
 std::string_view View(const xmlChar* text) {
     return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text))
                            : std::string_view();
@@ -307,128 +261,293 @@ bool InSitemapNamespace(std::string_view ns, std::string_view rootNamespace) {
     return ns.empty() || ns == kSitemapNamespace || ns == rootNamespace;
 }
 
-// True when the reading ended at malformed XML (or at XML cut short), where the reader may not
-// have handed on the nodes it parsed last.
-bool ReadXmlSitemap(SitemapBytes& bytes, const SitemapLimits& limits, SitemapContent& content) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { xmlInitParser(); });
-
-    // No XML_PARSE_NOENT (entities stay references), no XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR
-    // or XML_PARSE_DTDVALID (nothing outside the body is read), no XML_PARSE_HUGE (libxml2's
-    // limits on text and on entity amplification hold).
-    const int options = XML_PARSE_NONET;
-    XmlErrors errors;
-    const std::unique_ptr<xmlTextReader, XmlReaderFree> reader(
-        xmlReaderForIO(ReadXmlBytes, nullptr, &bytes, nullptr, nullptr, options));
-    if (!reader) {
-        content.problem = "the XML reader cannot start";
-        return false;
+// Faults of a reference, which spoil the text they stand in and nothing around it: a bare "&"
+// (sites write "?a=1&b=2" unescaped), an entity never declared, and a "<" that starts no tag
+// (libxml2 tells that one and a bare "& " alike: a name is required). The parser goes on after
+// them; any other fault ends the reading.
+bool IsReferenceFault(int code) {
+    switch (code) {
+        case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        case XML_ERR_UNDECLARED_ENTITY:
+        case XML_WAR_UNDECLARED_ENTITY:
+        case XML_ERR_NAME_REQUIRED:
+            return true;
+        default:
+            return false;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), NoteXmlError, &errors);
+}
 
+// One XML sitemap read through libxml2's SAX2 callbacks. They run as the parser reaches each
+// part, so a fault is known at the <loc> it is in, and what came before it is all handed on.
+struct XmlSitemapRead {
+    XmlSitemapRead(SitemapBytes& bytes, const SitemapLimits& limits, SitemapContent& content)
+        : bytes(bytes), limits(limits), content(content) {}
+
+    // Whether the reading has ended; the parser is stopped the first time this is asked after,
+    // at a callback, where libxml2 expects to be stopped.
+    bool Ended() {
+        if (ended) xmlStopParser(parser);
+        return ended;
+    }
+
+    void End() {
+        ended = true;
+        xmlStopParser(parser);
+    }
+
+    // The <loc> just ended: its address kept, or the entry named as skipped.
+    void TakeLoc() {
+        const std::string_view address = Trimmed(loc);
+        if (!locFault.empty()) {
+            const std::string_view before = Trimmed(locBeforeFault);
+            Skip(locFaultLine,
+                 before.empty() ? "an entry"
+                                : "the entry beginning \"" + QuotedInMessage(before) + "\"",
+                 locFault);
+        } else if (address.empty()) {
+            Skip(locLine, "an entry", "its <loc> is empty");
+        } else if (!IsWebAddress(address)) {
+            Skip(locLine, "the entry \"" + QuotedInMessage(address) + "\"",
+                 "not an http:// or https:// address");
+        } else if (!Keep(address, limits, content)) {
+            End();
+        }
+    }
+
+    void Skip(int line, const std::string& entry, std::string_view why) {
+        ++content.skippedEntryCount;
+        if (content.skippedEntries.size() >= limits.maxSkippedEntriesNamed) return;
+        content.skippedEntries.push_back("line " + std::to_string(line) + ": " + entry +
+                                         " is skipped: " + std::string(why));
+    }
+
+    // The first fault in the <loc> being read spoils it; the text before it names the entry.
+    void NoteLocFault(int line, std::string_view why) {
+        if (!locFault.empty()) return;
+        locFault = why;
+        locFaultLine = line;
+        locBeforeFault = loc;
+    }
+
+    xmlParserCtxtPtr parser = nullptr;
+    SitemapBytes& bytes;
+    const SitemapLimits& limits;
+    SitemapContent& content;
+    bool ended = false;  // a limit, a fault or the wrong root: nothing more is read
+    int depth = 0;
     std::string rootNamespace;
     std::string_view entryName;
     bool inEntry = false;
     bool inLoc = false;
-    bool locHasReference = false;
+    int locLine = 0;
     std::string loc;
-    int result = 0;
-    bool reading = true;
-    while (reading && (result = xmlTextReaderRead(reader.get())) == 1) {
-        const int type = xmlTextReaderNodeType(reader.get());
-        const int depth = xmlTextReaderDepth(reader.get());
-        if (type == XML_READER_TYPE_ELEMENT) {
-            const std::string_view name = View(xmlTextReaderConstLocalName(reader.get()));
-            const std::string_view ns = View(xmlTextReaderConstNamespaceUri(reader.get()));
-            if (depth == 0) {
-                if (name == "urlset") {
-                    content.kind = SitemapContent::Kind::UrlSet;
-                    entryName = "url";
-                } else if (name == "sitemapindex") {
-                    content.kind = SitemapContent::Kind::Index;
-                    entryName = "sitemap";
-                } else {
-                    content.problem = "the root element is <" + std::string(name) +
-                                      ">, not <urlset> or <sitemapindex>";
-                    return false;
-                }
-                rootNamespace = ns;
-            } else if (depth == 1) {
-                inEntry = name == entryName && InSitemapNamespace(ns, rootNamespace);
-            } else if (depth == 2 && inEntry && name == "loc" &&
-                       InSitemapNamespace(ns, rootNamespace)) {
-                inLoc = !xmlTextReaderIsEmptyElement(reader.get());
-                locHasReference = false;
-                loc.clear();
-            }
-        } else if (type == XML_READER_TYPE_END_ELEMENT) {
-            if (depth == 2 && inLoc) {
-                inLoc = false;
-                // An entity that was left unexpanded would be missing from the address.
-                if (!locHasReference) reading = Keep(loc, limits, content);
-            } else if (depth == 1) {
-                inEntry = false;
-            }
-        } else if (inLoc && depth == 3) {
-            if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-                type == XML_READER_TYPE_WHITESPACE ||
-                type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
-                loc += View(xmlTextReaderConstValue(reader.get()));
-            } else if (type == XML_READER_TYPE_ENTITY_REFERENCE) {
-                locHasReference = true;
-            }
-        }
+    // Why the <loc> being read cannot be used, where, and its text up to there.
+    std::string locFault;
+    int locFaultLine = 0;
+    std::string locBeforeFault;
+    // The fault that ended the reading, to tell a person why.
+    std::string firstFatal;
+};
+
+// The parser's input: nothing more once the reading has ended.
+int ReadXmlBytes(void* context, char* buffer, int size) {
+    auto* read = static_cast<XmlSitemapRead*>(context);
+    if (size <= 0 || read->ended) return 0;
+    return static_cast<int>(read->bytes.Read(buffer, static_cast<std::size_t>(size)));
+}
+
+// The sitemap's read when the callback comes from its own parser. Nothing when it comes from
+// the parser libxml2 runs over the content of a declared entity to check it: that content is
+// built as nodes by libxml2's own callbacks, so that the entity is parsed once however often it
+// is named (left unbuilt, every reference would parse it again).
+XmlSitemapRead* SitemapReadOf(void* context) {
+    const auto parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* read = static_cast<XmlSitemapRead*>(parser->_private);
+    return read != nullptr && read->parser == parser ? read : nullptr;
+}
+
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                    const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                    int attributeCount, int defaultedCount, const xmlChar** attributes) {
+    XmlSitemapRead* read = SitemapReadOf(context);
+    if (read == nullptr) {
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces,
+                              attributeCount, defaultedCount, attributes);
+        return;
     }
-    if (!reading) return false;
-    // Bytes that ended early explain the XML error they cause.
-    if (TellEndedEarly(bytes, limits, content)) return result != 0;
-    if (result != 0) {
-        content.problem = !errors.firstFatal.empty() ? errors.firstFatal
-                          : !errors.first.empty()    ? errors.first
-                                                     : "the XML is malformed";
+    if (read->Ended()) return;
+    // An element whose prefix names no namespace keeps the prefix in its name, as in a tree.
+    const std::string qualified =
+        prefix != nullptr && uri == nullptr
+            ? std::string(View(prefix)) + ":" + std::string(View(localName))
+            : std::string();
+    const std::string_view name = qualified.empty() ? View(localName) : qualified;
+    const std::string_view ns = View(uri);
+    if (read->depth == 0) {
+        if (name == "urlset") {
+            read->content.kind = SitemapContent::Kind::UrlSet;
+            read->entryName = "url";
+        } else if (name == "sitemapindex") {
+            read->content.kind = SitemapContent::Kind::Index;
+            read->entryName = "sitemap";
+        } else {
+            read->content.problem =
+                "the root element is <" + std::string(name) + ">, not <urlset> or <sitemapindex>";
+            read->End();
+            return;
+        }
+        read->rootNamespace = ns;
+    } else if (read->depth == 1) {
+        read->inEntry = name == read->entryName && InSitemapNamespace(ns, read->rootNamespace);
+    } else if (read->depth == 2 && read->inEntry && name == "loc" &&
+               InSitemapNamespace(ns, read->rootNamespace)) {
+        read->inLoc = true;
+        read->loc.clear();
+        read->locFault.clear();
+        read->locLine = xmlSAX2GetLineNumber(context);
+    }
+    ++read->depth;
+}
+
+void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                  const xmlChar* uri) {
+    XmlSitemapRead* read = SitemapReadOf(context);
+    if (read == nullptr) {
+        xmlSAX2EndElementNs(context, localName, prefix, uri);
+        return;
+    }
+    if (read->Ended()) return;
+    --read->depth;
+    if (read->depth == 2 && read->inLoc) {
+        read->inLoc = false;
+        read->TakeLoc();
+    } else if (read->depth == 1) {
+        read->inEntry = false;
+    }
+}
+
+// Text directly inside a <loc>; white space and CDATA count, text of an element within does not.
+void OnText(void* context, const xmlChar* text, int length) {
+    XmlSitemapRead* read = SitemapReadOf(context);
+    if (read == nullptr) {
+        xmlSAX2Characters(context, text, length);
+        return;
+    }
+    if (read->Ended() || !read->inLoc || read->depth != 3 || length <= 0) return;
+    read->loc.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+}
+
+// A declared entity, left unexpanded: its text would be missing from the address.
+void OnReference(void* context, const xmlChar* name) {
+    XmlSitemapRead* read = SitemapReadOf(context);
+    if (read == nullptr) {
+        xmlSAX2Reference(context, name);
+        return;
+    }
+    if (read->Ended() || !read->inLoc || read->depth != 3) return;
+    read->NoteLocFault(
+        xmlSAX2GetLineNumber(context),
+        "it uses the entity &" + std::string(View(name)) + ";, which is not expanded");
+}
+
+#if LIBXML_VERSION >= 21200
+void OnXmlError(void* context, const xmlError* error) {
+#else
+void OnXmlError(void* context, xmlErrorPtr error) {
+#endif
+    // The faults of an entity's content come back as a fault of the reference to it.
+    XmlSitemapRead* read = SitemapReadOf(context);
+    if (error == nullptr || read == nullptr || read->ended) return;
+    const std::string_view message =
+        Trimmed(error->message != nullptr ? error->message : "unknown error");
+    if (IsReferenceFault(error->code)) {
+        if (read->inLoc) read->NoteLocFault(error->line, message);
+        return;
+    }
+    // Lesser errors (an undeclared namespace prefix) leave the XML well-formed.
+    if (error->level != XML_ERR_FATAL) return;
+    read->firstFatal = "line " + std::to_string(error->line) + ": " + std::string(message);
+    // The parser is stopped at its next callback: stopping it inside its error report would
+    // pull its input from under the code that raised it.
+    read->ended = true;
+}
+
+// libxml2 prints these unless they are replaced; the structured handler says it all.
+void IgnoreXmlMessage(void*, const char*, ...) {
+}
+
+struct ParserFree {
+    void operator()(xmlParserCtxtPtr parser) const {
+        if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);
+        parser->myDoc = nullptr;
+        xmlFreeParserCtxt(parser);
+    }
+};
+
+void ReadXmlSitemap(SitemapBytes& bytes, const SitemapLimits& limits, SitemapContent& content) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { xmlInitParser(); });
+
+    xmlSAXHandler handler{};
+    xmlSAXVersion(&handler, 2);
+    handler.startElementNs = OnStartElement;
+    handler.endElementNs = OnEndElement;
+    handler.characters = OnText;
+    handler.ignorableWhitespace = OnText;
+    handler.cdataBlock = OnText;
+    handler.reference = OnReference;
+    handler.comment = nullptr;
+    handler.processingInstruction = nullptr;
+    handler.serror = OnXmlError;
+    handler.warning = IgnoreXmlMessage;
+    handler.error = IgnoreXmlMessage;
+    handler.fatalError = IgnoreXmlMessage;
+
+    // The default SAX2 callbacks that are kept (the document and its DTD) take the parser
+    // itself as their context, so no user data is given.
+    XmlSitemapRead read(bytes, limits, content);
+    const std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlCreateIOParserCtxt(
+        &handler, nullptr, ReadXmlBytes, nullptr, &read, XML_CHAR_ENCODING_NONE));
+    if (!parser) {
+        content.problem = "the XML reader cannot start";
+        return;
+    }
+    // No XML_PARSE_NOENT (entities stay references), no XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR
+    // or XML_PARSE_DTDVALID (nothing outside the body is read), no XML_PARSE_HUGE (libxml2's
+    // limits on text and on entity amplification hold). XML_PARSE_RECOVER lets the parser go
+    // on after a reference fault; every other fault ends the reading all the same.
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_RECOVER);
+    read.parser = parser.get();
+    parser->_private = &read;
+    xmlParseDocument(parser.get());
+
+    if (!content.problem.empty()) return;  // a limit or the wrong root
+    // Bytes that ended early explain the XML fault they cause.
+    if (TellEndedEarly(bytes, limits, content)) return;
+    if (!read.firstFatal.empty()) {
+        content.problem = read.firstFatal;
     } else if (content.kind == SitemapContent::Kind::Unreadable) {
         content.problem = "the XML has no root element";
     }
-    return result != 0;
-}
-
-struct Reading {
-    SitemapContent content;
-    bool xmlError = false;
-    std::size_t handedOut = 0;
-};
-
-Reading Read(std::string_view body, const SitemapLimits& limits, std::size_t oneByOneFrom) {
-    Reading reading;
-    SitemapContent& content = reading.content;
-    SitemapBytes bytes(body, limits.maxBytes, oneByOneFrom);
-    const std::optional<char> first = bytes.SkipToFirstSignificantByte();
-    if (!first) {
-        if (!TellEndedEarly(bytes, limits, content)) content.problem = "the sitemap is empty";
-        return reading;
-    }
-    if (*first == '<') {
-        reading.xmlError = ReadXmlSitemap(bytes, limits, content);
-        reading.handedOut = bytes.HandedOut();
-        return reading;
-    }
-    ReadTextSitemap(bytes, limits, content);
-    if (!content.truncated) TellEndedEarly(bytes, limits, content);
-    return reading;
 }
 
 }  // namespace
 
 SitemapContent ReadSitemap(std::string_view body, const SitemapLimits& limits) {
-    Reading reading = Read(body, limits, kWholePieces);
-    if (!reading.xmlError) return std::move(reading.content);
-    // The XML reader parses a few kilobytes ahead of the nodes it has handed on, and an error
-    // in that stretch loses them. Read again, one byte at a time from well before the error,
-    // so that every address before it is kept; few sitemaps are malformed, so the slow way is
-    // rarely taken.
-    const std::size_t from =
-        reading.handedOut > kErrorMargin ? reading.handedOut - kErrorMargin : 0;
-    return Read(body, limits, from).content;
+    SitemapContent content;
+    SitemapBytes bytes(body, limits.maxBytes);
+    const std::optional<char> first = bytes.SkipToFirstSignificantByte();
+    if (!first) {
+        if (!TellEndedEarly(bytes, limits, content)) content.problem = "the sitemap is empty";
+        return content;
+    }
+    if (*first == '<') {
+        ReadXmlSitemap(bytes, limits, content);
+        return content;
+    }
+    ReadTextSitemap(bytes, limits, content);
+    if (!content.truncated) TellEndedEarly(bytes, limits, content);
+    return content;
 }
 
 }  // namespace tolvane

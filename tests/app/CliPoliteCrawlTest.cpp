@@ -199,6 +199,25 @@ TEST(CliPoliteCrawl, SitemapsAddThePagesTheyListThoughNothingLinksThem) {
     EXPECT_TRUE(HasLine(crawl.cli.out, AddressOn("home"))) << crawl.cli.out;
 }
 
+// robots.txt names a sitemap relative to itself, and that sitemap's first entry cannot be used:
+// the sitemap is read, its good entry crawled, and the bad one named once on stderr.
+TEST(CliPoliteCrawl, RelativeSitemapIsReadAndItsUnusableEntryNamedOnce) {
+    const SiteCrawl crawl = CrawlPoliteSite("--sitemaps", {"--robots", "relative"});
+    ASSERT_EQ(crawl.cli.exitCode, 0) << crawl.cli.out;
+    EXPECT_EQ(TimesAsked(crawl.requests, "/sitemap-flawed.xml"), 1);
+    EXPECT_EQ(TimesAsked(crawl.requests, "/hidden.html"), 1);
+    EXPECT_TRUE(HasLine(crawl.cli.out, AddressOn("hidden"))) << crawl.cli.out;
+    const std::string root = "http://127.0.0.1:" + std::to_string(crawl.port);
+    const std::string named = "Sitemap " + root +
+                              "/sitemap-flawed.xml: line 3: the entry beginning \"" + root +
+                              "/list?page=2\" is skipped: ";
+    std::size_t times = 0;
+    for (std::size_t at = crawl.cli.out.find(named); at != std::string::npos;
+         at = crawl.cli.out.find(named, at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u) << crawl.cli.out;
+}
+
 // A server that tells letter case apart (files on Linux do) has two pages in FAQ.html and
 // faq.html; only with --case-sensitive-paths does the crawl fetch both.
 TEST(CliPoliteCrawl, CaseSensitivePathsFetchesBothSpellingsOfAPage) {

@@ -2,7 +2,7 @@
 """Serves a small web site on 127.0.0.1 for the tests of the polite-crawl options; prints the port
 it got, then serves until it is killed.
 
-  serve_polite_site.py LOG [--robots rules|unavailable] [--hold-ms MS]
+  serve_polite_site.py LOG [--robots rules|relative|unavailable] [--hold-ms MS]
 
 The site:
   /                     links to /about.html, /contact.html, /busy.html, /private/staff.html
@@ -12,8 +12,12 @@ The site:
   /hidden-gz.html       linked from nowhere; the gzipped sitemap lists it
   /sitemap-plain.xml    a urlset naming /hidden.html
   /sitemap-packed.xml.gz  a gzipped urlset naming /hidden-gz.html
+  /sitemap-flawed.xml   a urlset whose first entry has a bare "&" in its <loc> (line 3), and
+                        whose second names /hidden.html
   /robots.txt           with "--robots rules": disallows /private to Tolvane and names the two
-                        sitemaps; with "--robots unavailable": 503; without the option: 404
+                        sitemaps; with "--robots relative": names sitemap-flawed.xml by a
+                        relative address; with "--robots unavailable": 503; without the
+                        option: 404
 Every page holds the address <name>@polite-site.org, <name> being its file name without
 ".html" ("home" for "/"). Anything else is a 404.
 
@@ -72,6 +76,8 @@ class Site:
                          f"Sitemap: http://127.0.0.1:{port}/sitemap-plain.xml\n"
                          f"Sitemap: http://127.0.0.1:{port}/sitemap-packed.xml.gz\n")
                 return 200, {}, "text/plain", rules.encode()
+            if self.robots == "relative":
+                return 200, {}, "text/plain", b"User-agent: *\nSitemap: sitemap-flawed.xml\n"
             if self.robots == "unavailable":
                 return 503, {}, "text/plain", b"down for maintenance\n"
             return 404, {}, "text/plain", b""
@@ -84,6 +90,12 @@ class Site:
             return 200, {}, "text/html", page("busy")
         if path == "/sitemap-plain.xml":
             return 200, {}, "application/xml", urlset(port, "/hidden.html")
+        if path == "/sitemap-flawed.xml":
+            flawed = (f'<?xml version="1.0" encoding="UTF-8"?>\n'
+                      f'<urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9">\n'
+                      f"<url><loc>http://127.0.0.1:{port}/list?page=2&sort=up</loc></url>\n"
+                      f"<url><loc>http://127.0.0.1:{port}/hidden.html</loc></url>\n</urlset>\n")
+            return 200, {}, "application/xml", flawed.encode()
         if path == "/sitemap-packed.xml.gz":
             return 200, {}, "application/gzip", gzip.compress(urlset(port, "/hidden-gz.html"))
         name = path[1:-len(".html")] if path.endswith(".html") else ""
@@ -126,7 +138,7 @@ class Server(http.server.ThreadingHTTPServer):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("log")
-    parser.add_argument("--robots", choices=["rules", "unavailable"])
+    parser.add_argument("--robots", choices=["rules", "relative", "unavailable"])
     parser.add_argument("--hold-ms", type=float, default=0)
     args = parser.parse_args()
     Handler.site = Site(args.log, args.robots, args.hold_ms)

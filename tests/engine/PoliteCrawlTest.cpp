@@ -285,6 +285,53 @@ TEST_F(SitemapCrawlTest, ListedPagesOfTheSiteAreQueuedAtDepthOne) {
     EXPECT_EQ(view.outcomes.size(), 1u);
 }
 
+// robots.txt may name a sitemap by an address relative to its own.
+TEST_F(SitemapCrawlTest, RelativeSitemapAddressIsResolvedAgainstRobotsTxt) {
+    const char* written[] = {"maps/pages.xml", "/maps/pages.xml", "./maps/pages.xml",
+                             "//site.org/maps/pages.xml", "http://site.org/maps/pages.xml"};
+    for (const char* sitemap : written) {
+        SCOPED_TRACE(sitemap);
+        network.requestLog.clear();
+        engine.StartSearch(view.options);
+        Fetching("http://site.org/robots.txt")
+            .Serve(200, "text/plain", std::string("Sitemap: ") + sitemap + "\n");
+        Fetching("http://site.org/maps/pages.xml")
+            .Serve(200, "application/xml",
+                   "<urlset><url><loc>http://site.org/hidden</loc></url></urlset>");
+        Fetching("http://site.org/sitemap.xml").Serve(404, "text/html", "");
+        Serve("http://site.org/");
+        Serve("http://site.org/hidden", "hidden@site.org");
+        EXPECT_EQ(
+            network.requestLog,
+            (Urls{"http://site.org/robots.txt", "http://site.org/maps/pages.xml",
+                  "http://site.org/sitemap.xml", "http://site.org/", "http://site.org/hidden"}));
+        EXPECT_EQ(RowEmails(), (Urls{"hidden@site.org"}));
+    }
+}
+
+// An entry whose <loc> cannot be used is named in one notice; the entries after it are queued.
+TEST_F(SitemapCrawlTest, SkippedSitemapEntryIsNamedOnceAndTheRestAreQueued) {
+    engine.StartSearch(view.options);
+    Fetching("http://site.org/robots.txt").Serve(404, "text/plain", "");
+    Fetching("http://site.org/sitemap.xml")
+        .Serve(200, "application/xml",
+               "<urlset>\n<url><loc>http://site.org/a</loc></url>\n"
+               "<url><loc>http://site.org/list?page=2&sort=up</loc></url>\n"
+               "<url><loc>http://site.org/b</loc></url>\n</urlset>\n");
+    EXPECT_TRUE(peer.Pool().Queue().Contains("1!http://site.org/a"));
+    EXPECT_TRUE(peer.Pool().Queue().Contains("1!http://site.org/b"));
+    const std::string named =
+        "Sitemap http://site.org/sitemap.xml: line 3: the entry beginning "
+        "\"http://site.org/list?page=2\" is skipped: ";
+    const auto naming =
+        std::count_if(view.notices.begin(), view.notices.end(),
+                      [&](const std::string& notice) { return notice.starts_with(named); });
+    EXPECT_EQ(naming, 1) << ::testing::PrintToString(view.notices);
+    // The file is read on past the entry, so nothing went wrong with it as a whole.
+    EXPECT_EQ(view.diagnostics.count(DiagnosticLabel::Error), 0u)
+        << view.diagnostics[DiagnosticLabel::Error];
+}
+
 TEST_F(PoliteCrawlTest, WithCaseSensitivePathsTwoSpellingsOfAPathAreTwoPages) {
     view.options.activeTab = SearchTab::Site;
     view.options.site.depthItem = 0;
@@ -322,6 +369,37 @@ TEST_F(PoliteCrawlTest, WithCaseSensitivePathsTwoSpellingsOfAPathAreTwoPages) {
         for (const std::string& address : visited)
             EXPECT_NE(std::find(row.fetched.begin(), row.fetched.end(), address), row.fetched.end())
                 << address;
+    }
+}
+
+// Escapes whose digits differ only in case name one page (RFC 3986 §6.2.2.1), whether or not
+// letter case matters in paths; the letters of the path itself still count with the option.
+TEST_F(PoliteCrawlTest, EscapesDifferingOnlyInTheCaseOfTheirDigitsAreOnePage) {
+    view.options.activeTab = SearchTab::Site;
+    view.options.site.depthItem = 0;
+    view.options.connection.maxThreads = 1;
+    const std::string home =
+        "<a href='/c/t%7e0.html'>1</a><a href='/c/t%7E0.html'>2</a><a href='/C/t%7E0.html'>3</a>";
+    struct Row {
+        bool caseSensitive;
+        Urls fetched;
+    };
+    const Row rows[] = {
+        {false, {"http://site.org/", "http://site.org/c/t%7e0.html"}},
+        {true,
+         {"http://site.org/", "http://site.org/C/t%7E0.html", "http://site.org/c/t%7E0.html"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caseSensitive);
+        network.requestLog.clear();
+        view.options.polite.caseSensitivePaths = row.caseSensitive;
+        engine.StartSearch(view.options);
+        Serve("http://site.org/", home);
+        while (!network.BusySlots().empty())
+            Serve(network.Client(network.BusySlots().front()).Url(), home);
+        Urls fetched = network.requestLog;
+        std::sort(fetched.begin(), fetched.end());
+        EXPECT_EQ(fetched, row.fetched);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -424,6 +425,126 @@ TEST(SitemapReader, PrintsNothingForBadXml) {
         EXPECT_TRUE(content.addresses.empty() ||
                     content.addresses == std::vector<std::string>{"https://a.example/"});
     }
+}
+
+// A <loc> that cannot be used costs only its entry: the entries after it are read, it is named
+// once with the line where it fails, and nothing is told as a problem.
+TEST(SitemapReader, SkipsAnEntryWhoseLocCannotBeUsedAndReadsOn) {
+    // Lines 1 and 2 hold the root and the first entry; the entry of the row begins on line 3.
+    const auto around = [](const std::string& entry, const std::string& root = "urlset",
+                           const std::string& doctype = "") {
+        const std::string item = root == "urlset" ? "url" : "sitemap";
+        return doctype + "<" + root + kNs + ">\n<" + item + "><loc>https://a.example/1</loc></" +
+               item + ">\n" + entry + "\n<" + item + "><loc>https://a.example/2</loc></" + item +
+               ">\n</" + root + ">\n";
+    };
+    const std::vector<std::string> firstAndLast = {"https://a.example/1", "https://a.example/2"};
+    struct SkipRow {
+        const char* name;
+        std::string body;
+        std::vector<std::string> addresses;
+        // Each line naming a skipped entry; one ending in ": " is only its start, libxml2's
+        // words for the fault follow.
+        std::vector<std::string> named;
+    };
+    const std::vector<SkipRow> rows = {
+        {"bare & before a name",
+         around("<url><loc>https://a.example/?a=1&b=2</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/?a=1\" is skipped: "}},
+        {"bare & before a space",
+         around("<url><loc>https://a.example/a & b</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/a\" is skipped: "}},
+        {"several faults in one loc, named once",
+         around("<url><loc>https://a.example/?a&b&c&nbsp;</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/?a\" is skipped: "}},
+        {"undeclared entity first",
+         around("<url><loc>&nbsp;https://a.example/x</loc></url>"),
+         firstAndLast,
+         {"line 3: an entry is skipped: "}},
+        {"< that starts no tag",
+         around("<url><loc>https://a.example/a< b</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/a\" is skipped: "}},
+        {"declared entity, not expanded",
+         around("<url><loc>https://a.example/&e;</loc></url>", "urlset",
+                "<!DOCTYPE urlset [<!ENTITY e \"x\">]>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/\" is skipped: it uses the entity &e;, "
+          "which is not expanded"}},
+        {"the line where it fails",
+         around("<url>\n<loc>\n  https://a.example/?a&b\n</loc>\n</url>"),
+         firstAndLast,
+         {"line 5: the entry beginning \"https://a.example/?a\" is skipped: "}},
+        {"not a web address",
+         around("<url><loc>ftp://a.example/f</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry \"ftp://a.example/f\" is skipped: not an http:// or https:// "
+          "address"}},
+        {"empty loc",
+         around("<url><loc> </loc></url>"),
+         firstAndLast,
+         {"line 3: an entry is skipped: its <loc> is empty"}},
+        {"two bad entries in a row",
+         around("<url><loc>https://a.example/x&y</loc></url><url><loc>/relative</loc></url>"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/x\" is skipped: ",
+          "line 3: the entry \"/relative\" is skipped: not an http:// or https:// address"}},
+        {"sitemap index",
+         around("<sitemap><loc>https://a.example/s.xml?a&b</loc></sitemap>", "sitemapindex"),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/s.xml?a\" is skipped: "}},
+        {"fault outside the loc costs nothing",
+         around("<url><loc>https://a.example/x</loc><lastmod>a&b</lastmod></url>"),
+         {"https://a.example/1", "https://a.example/x", "https://a.example/2"},
+         {}},
+        {"gzipped",
+         Gzip(around("<url><loc>https://a.example/?a=1&b=2</loc></url>")),
+         firstAndLast,
+         {"line 3: the entry beginning \"https://a.example/?a=1\" is skipped: "}},
+    };
+    for (const SkipRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SitemapContent content = ReadSitemap(row.body);
+        EXPECT_NE(content.kind, Kind::Unreadable);
+        EXPECT_EQ(content.addresses, row.addresses);
+        EXPECT_EQ(content.problem, "");
+        EXPECT_EQ(content.skippedEntryCount, row.named.size());
+        EXPECT_EQ(content.skippedEntries.size(), row.named.size());
+        for (std::size_t i = 0; i < std::min(row.named.size(), content.skippedEntries.size());
+             ++i) {
+            const std::string& named = content.skippedEntries[i];
+            if (!row.named[i].ends_with(": ")) {
+                EXPECT_EQ(named, row.named[i]);
+                continue;
+            }
+            // libxml2's words for the fault follow.
+            EXPECT_EQ(named.rfind(row.named[i], 0), 0u) << named;
+            EXPECT_GT(named.size(), row.named[i].size()) << named;
+        }
+    }
+}
+
+// A sitemap whose every entry has a bare "&" names only the first few; all are counted, and the
+// good entry after them is read.
+TEST(SitemapReader, NamesTheFirstSkippedEntriesAndCountsTheRest) {
+    std::vector<std::string> locs;
+    for (int i = 0; i < 25; ++i)
+        locs.push_back("https://a.example/?page=" + std::to_string(i) + "&sort=up");
+    locs.push_back("https://a.example/good");
+    SitemapLimits limits;
+    limits.maxSkippedEntriesNamed = 3;
+    const SitemapContent content = ReadSitemap(UrlSet(locs), limits);
+    EXPECT_EQ(content.addresses, std::vector<std::string>{"https://a.example/good"});
+    EXPECT_EQ(content.skippedEntryCount, 25u);
+    ASSERT_EQ(content.skippedEntries.size(), 3u);
+    EXPECT_EQ(content.skippedEntries[2].rfind(
+                  "line 5: the entry beginning \"https://a.example/?page=2\" is skipped: ", 0),
+              0u)
+        << content.skippedEntries[2];
+    EXPECT_EQ(content.problem, "");
 }
 
 // The problem of malformed XML says where and what, for a person to act on.

@@ -1,11 +1,17 @@
 #include "analysis/links/CaseKeyedAddress.h"
 
+#include "analysis/Ascii.h"
+
 namespace tolvane {
 
 namespace {
 
 // DEL never stands unescaped in an address worth fetching; one that does is doubled.
 constexpr char kMarker = '\x7f';
+
+bool IsHexDigit(char c) {
+    return HexDigitValue(c) >= 0;
+}
 
 // Where the path (or the query, or the fragment) of an address begins.
 std::size_t PathStart(std::string_view address) {
@@ -21,7 +27,19 @@ std::string CaseKeyedAddress(std::string_view address) {
     const std::size_t pathStart = PathStart(address);
     std::string key(address.substr(0, pathStart));
     key.reserve(address.size() + 8);
-    for (const char c : address.substr(pathStart)) {
+    const std::string_view rest = address.substr(pathStart);
+    std::size_t escapeDigits = 0;  // hex digits of an escape still to come
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (escapeDigits > 0) {
+            // The digits of an escape mean the same in either case (RFC 3986 §6.2.2.1): keyed
+            // as upper case, "%7e" and "%7E" are one address.
+            --escapeDigits;
+            c = ToAsciiUpper(c);
+        } else if (c == '%' && i + 2 < rest.size() && IsHexDigit(rest[i + 1]) &&
+                   IsHexDigit(rest[i + 2])) {
+            escapeDigits = 2;
+        }
         if (c >= 'A' && c <= 'Z') {
             key += kMarker;
             key += static_cast<char>(c - 'A' + 'a');

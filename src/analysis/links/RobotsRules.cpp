@@ -87,6 +87,25 @@ constexpr bool IsUnreserved(unsigned char c) {
            c == '~';
 }
 
+// Bytes that RFC 3986 (§2, appendix A) never allows raw in a path or query: controls, space,
+// the delimiters `"<>\^`{|}`, and everything past ASCII. They are compared encoded.
+constexpr bool MustBeEncoded(unsigned char c) {
+    switch (c) {
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return true;
+        default:
+            return c <= 0x20 || c >= 0x7F;
+    }
+}
+
 void AppendEscape(std::string& out, unsigned char byte) {
     constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     out += '%';
@@ -94,9 +113,46 @@ void AppendEscape(std::string& out, unsigned char byte) {
     out += kHexDigits[byte & 0x0F];
 }
 
+// What text is being brought into the compared form: the path of an address, or a rule's pattern,
+// whose raw "*" and final "$" are its wildcard and end anchor.
+enum class RobotsText { Path, Pattern };
+
+// A path or a pattern in the one form they are compared in (RFC 9309 §2.2.2): escapes of
+// unreserved characters decoded, other escapes with upper-case digits, the bytes RFC 3986 never
+// allows raw percent-encoded, and a "*" or "$" meant as itself written %2A and %24 (RFC 9309
+// §2.2.3), so that an escaped one in a rule matches one written raw in an address and the other
+// way round.
+std::string Normalized(std::string_view text, RobotsText kind) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            const auto decoded = static_cast<unsigned char>(HexDigitValue(text[i + 1]) * 16 +
+                                                            HexDigitValue(text[i + 2]));
+            if (IsUnreserved(decoded))
+                out += static_cast<char>(decoded);
+            else
+                AppendEscape(out, decoded);
+            i += 2;
+        } else if (byte == '%' || MustBeEncoded(byte)) {
+            // A "%" that starts no escape stands for itself.
+            AppendEscape(out, byte);
+        } else if (byte == '*' && kind == RobotsText::Path) {
+            AppendEscape(out, byte);
+        } else if (byte == '$' && (kind == RobotsText::Path || i + 1 != text.size())) {
+            AppendEscape(out, byte);
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
 // A pattern's text with a leading "/" where the site left it out, in the form of the paths.
 std::string PatternOf(std::string_view value) {
-    std::string pattern = NormalizedRobotsPath(value);
+    std::string pattern = Normalized(value, RobotsText::Pattern);
     if (pattern.front() != '/' && pattern.front() != '*') pattern.insert(pattern.begin(), '/');
     return pattern;
 }
@@ -128,26 +184,7 @@ bool PatternMatches(std::string_view pattern, std::string_view path) {
 }  // namespace
 
 std::string NormalizedRobotsPath(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
-            HexDigitValue(path[i + 2]) >= 0) {
-            const auto decoded = static_cast<unsigned char>(HexDigitValue(path[i + 1]) * 16 +
-                                                            HexDigitValue(path[i + 2]));
-            if (IsUnreserved(decoded))
-                out += static_cast<char>(decoded);
-            else
-                AppendEscape(out, decoded);
-            i += 2;
-        } else if (byte <= 0x20 || byte >= 0x7F) {
-            AppendEscape(out, byte);
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
+    return Normalized(path, RobotsText::Path);
 }
 
 std::string RobotsPath(std::string_view address) {
@@ -211,30 +248,40 @@ RobotsTxt::RobotsTxt(std::string_view text) {
         text = text.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd);
     }
     // A User-agent line after a rule starts a new group; one after another User-agent line adds
-    // a crawler to the same group (RFC 9309 §2.1).
-    bool afterUserAgent = false;
+    // a crawler to the same group (RFC 9309 §2.1). Other lines, Crawl-delay among them, neither
+    // end nor start a group (RFC 9309 §2.2.4).
+    bool afterRule = true;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
         const Line line = ReadLine(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         switch (line.key) {
             case Key::UserAgent:
-                if (!afterUserAgent) groups_.emplace_back();
-                afterUserAgent = true;
+                if (afterRule) groups_.emplace_back();
+                afterRule = false;
                 if (std::string token = ProductToken(line.value); !token.empty())
-                    groups_.back().agents.push_back(std::move(token));
+                    groups_.back().agents.push_back({std::move(token), std::nullopt});
                 break;
             case Key::Allow:
             case Key::Disallow:
-                afterUserAgent = false;
+                afterRule = true;
                 // An empty pattern matches nothing: "Disallow:" alone allows everything.
                 if (!groups_.empty() && !line.value.empty())
                     groups_.back().rules.push_back({line.key == Key::Allow, PatternOf(line.value)});
                 break;
             case Key::CrawlDelay:
-                afterUserAgent = false;
-                if (!groups_.empty() && !groups_.back().crawlDelay)
-                    groups_.back().crawlDelay = CrawlDelayValue(line.value);
+                // Sites write "User-agent: a / Crawl-delay: 1 / User-agent: b / Crawl-delay: 2"
+                // meaning a delay for each: a delay belongs to the crawlers named since the
+                // group's last one, and a second delay for the same crawlers is ignored.
+                if (!groups_.empty()) {
+                    if (const std::optional<double> delay = CrawlDelayValue(line.value)) {
+                        Group& group = groups_.back();
+                        for (std::size_t i = group.agentsAwaitingDelay; i < group.agents.size();
+                             ++i)
+                            group.agents[i].crawlDelay = delay;
+                        group.agentsAwaitingDelay = group.agents.size();
+                    }
+                }
                 break;
             case Key::Sitemap:
                 if (!line.value.empty()) sitemaps_.emplace_back(line.value);
@@ -247,18 +294,20 @@ RobotsTxt::RobotsTxt(std::string_view text) {
 
 RobotsAgentRules RobotsTxt::ForAgent(std::string_view agent) const {
     const std::string token = ProductToken(agent);
-    const auto names = [](const Group& group, std::string_view name) {
-        return std::ranges::find(group.agents, name) != group.agents.end();
+    const auto find = [](const Group& group, std::string_view name) {
+        return std::ranges::find(group.agents, name, &Agent::token);
     };
     const bool named =
-        !token.empty() && token != "*" &&
-        std::ranges::any_of(groups_, [&](const Group& g) { return names(g, token); });
+        !token.empty() && token != "*" && std::ranges::any_of(groups_, [&](const Group& g) {
+            return find(g, token) != g.agents.end();
+        });
     const std::string_view wanted = named ? std::string_view(token) : std::string_view("*");
     RobotsAgentRules merged;
     for (const Group& group : groups_) {
-        if (!names(group, wanted)) continue;
+        const auto agent = find(group, wanted);
+        if (agent == group.agents.end()) continue;
         merged.rules_.insert(merged.rules_.end(), group.rules.begin(), group.rules.end());
-        if (!merged.crawlDelay_) merged.crawlDelay_ = group.crawlDelay;
+        if (!merged.crawlDelay_) merged.crawlDelay_ = agent->crawlDelay;
     }
     return merged;
 }

@@ -33,7 +33,7 @@ class RobotsAgentRules {
     // the longest pattern that matches decides, Allow when an Allow and a Disallow are as long;
     // no matching rule allows. /robots.txt itself is always allowed.
     bool Allows(std::string_view pathAndQuery) const;
-    // The group's Crawl-delay in seconds, at most kLongestCrawlDelay; nothing when it sets none.
+    // The crawler's Crawl-delay in seconds, at most kLongestCrawlDelay; nothing when it has none.
     std::optional<double> CrawlDelay() const { return crawlDelay_; }
     const std::vector<RobotsRule>& Rules() const { return rules_; }
 
@@ -58,10 +58,15 @@ class RobotsTxt {
     const std::vector<std::string>& Sitemaps() const { return sitemaps_; }
 
   private:
-    struct Group {
-        std::vector<std::string> agents;  // lowered product tokens; "*" for every crawler
-        std::vector<RobotsRule> rules;
+    struct Agent {
+        std::string token;  // lowered product token; "*" for every crawler
         std::optional<double> crawlDelay;
+    };
+    struct Group {
+        std::vector<Agent> agents;
+        std::vector<RobotsRule> rules;
+        // The agents from this one on have been named since the group's last Crawl-delay.
+        std::size_t agentsAwaitingDelay = 0;
     };
     std::vector<Group> groups_;
     std::vector<std::string> sitemaps_;
@@ -84,9 +89,9 @@ enum class RobotsAvailability {
 // The status is the final response's HTTP status; 0 when none came.
 RobotsAvailability RobotsAvailabilityOf(long status);
 
-// A path or a pattern in the one form they are compared in (RFC 9309 §2.2.2): escapes of
-// unreserved characters decoded, other escapes with upper-case digits, bytes outside printable
-// ASCII percent-encoded.
+// The path and query of an address in the form rules are compared in (RFC 9309 §2.2.2): escapes
+// of unreserved characters decoded, other escapes with upper-case digits, and the bytes RFC 3986
+// never allows raw, "%" that starts no escape, "*" and "$" percent-encoded.
 std::string NormalizedRobotsPath(std::string_view path);
 
 }  // namespace tolvane

@@ -171,5 +171,38 @@ TEST(CaseKeyedAddress, PathAndQueryKeepTheirCaseAndTheKeyGivesTheAddressBack) {
     EXPECT_FALSE(queue.Add(1, CaseKeyedAddress("http://S.ORG/faq.html")));
 }
 
+// The hex digits of an escape mean the same in either case (RFC 3986 §6.2.2.1): two spellings
+// that differ only there are one address, while the letters of the path keep their case.
+TEST(CaseKeyedAddress, EscapesDifferingOnlyInTheCaseOfTheirDigitsAreOneAddress) {
+    struct Row {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Row rows[] = {
+        {"http://h/c/t%7e0.html", "http://h/c/t%7E0.html", true},
+        {"http://h/a%2fb", "http://h/a%2Fb", true},
+        {"http://h/%Fe", "http://h/%fE", true},
+        {"http://h/p?q=%c3%a9#%e2", "http://h/p?q=%C3%A9#%E2", true},
+        {"http://h/a%2fB", "http://h/a%2Fb", false},
+        {"http://h/c/T%7e0.html", "http://h/c/t%7E0.html", false},
+        {"http://h/%zz", "http://h/%ZZ", false},
+        {"http://h/%e", "http://h/%E", false},
+        {"http://h/%%ea", "http://h/%%EA", true},
+        {"http://h/%25ea", "http://h/%25EA", false},
+    };
+    for (const Row& row : rows) {
+        const std::string first = CaseKeyedAddress(row.first);
+        const std::string second = CaseKeyedAddress(row.second);
+        EXPECT_EQ(first == second, row.same) << row.first << " " << row.second;
+        LinkQueue queue;
+        EXPECT_TRUE(queue.Add(1, first));
+        EXPECT_EQ(queue.Add(1, second), !row.same) << row.first << " " << row.second;
+    }
+    // The address a key gives back writes its escapes with upper-case digits.
+    EXPECT_EQ(AddressOfCaseKey(CaseKeyedAddress("http://h/c/t%7e0.html?a=%c3%a9&B=%2f")),
+              "http://h/c/t%7E0.html?a=%C3%A9&B=%2F");
+}
+
 }  // namespace
 }  // namespace tolvane

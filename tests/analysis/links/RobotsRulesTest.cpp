@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "analysis/Ascii.h"
 
 namespace tolvane {
 namespace {
@@ -85,6 +88,14 @@ TEST(RobotsTxt, DecidesWhetherAnAgentMayFetchAPath) {
          "/x", false},
         {"a sitemap line does not end a group",
          "User-agent: Tolvane\nSitemap: http://h/s.xml\nDisallow: /x\n", "Tolvane", "/x", false},
+        {"a crawl-delay line does not end a group",
+         "User-agent: Tolvane\nCrawl-delay: 1\nDisallow: /x\n", "Tolvane", "/x", false},
+        {"a crawl-delay line does not end the agent list",
+         "User-agent: a\nCrawl-delay: 1\nUser-agent: Tolvane\nDisallow: /x\n", "Tolvane", "/x",
+         false},
+        {"agents before a crawl-delay line share the rules after it",
+         "User-agent: Tolvane\nCrawl-delay: 1\nUser-agent: a\nDisallow: /x\n", "Tolvane", "/x",
+         false},
         {"a rule ends the agent list",
          "User-agent: a\nDisallow: /x\nUser-agent: Tolvane\nDisallow: /y\n", "Tolvane", "/x", true},
         {"rules before any user-agent are ignored", "Disallow: /\nUser-agent: *\nAllow: /a\n",
@@ -141,6 +152,37 @@ TEST(RobotsTxt, DecidesWhetherAnAgentMayFetchAPath) {
          "/a/b", true},
         {"reserved escape in the path not decoded", "User-agent: *\nDisallow: /a/b\n", "Tolvane",
          "/a%2Fb", true},
+        {"escape of a character that must be encoded, both sides",
+         "User-agent: *\nDisallow: /\nAllow: /a%3cd.html\n", "Tolvane", "/a%3Cd.html", true},
+        {"rfc: rule's escape matches the raw character",
+         "User-agent: *\nDisallow: /\n"
+         "Allow: /a%3cd.html\n",
+         "Tolvane", "/a<d.html", true},
+        {"a % that starts no escape stands for itself", "User-agent: *\nDisallow: /100%\n",
+         "Tolvane", "/100%25", false},
+        {"an escaped % is not the start of an escape", "User-agent: *\nDisallow: /a%2541\n",
+         "Tolvane", "/aA", true},
+        // Special characters, RFC 9309 §2.2.3
+        {"rfc: %2A matches a raw *", "User-agent: *\nDisallow: /path/file-with-a-%2A.html\n",
+         "Tolvane", "/path/file-with-a-*.html", false},
+        {"rfc: %24 matches a raw $", "User-agent: *\nDisallow: /path/foo-%24\n", "Tolvane",
+         "/path/foo-$", false},
+        {"%2a matches an escaped * in the path", "User-agent: *\nDisallow: /a%2ab\n", "Tolvane",
+         "/a%2Ab", false},
+        {"%2A is no wildcard", "User-agent: *\nDisallow: /a%2Ab\n", "Tolvane", "/axyzb", true},
+        {"%24 is no end anchor", "User-agent: *\nDisallow: /a%24\n", "Tolvane", "/a", true},
+        {"%24 is matched as a prefix", "User-agent: *\nDisallow: /a%24\n", "Tolvane", "/a$/b",
+         false},
+        {"a $ inside a rule is itself", "User-agent: *\nDisallow: /a$b\n", "Tolvane", "/a%24b",
+         false},
+        {"a $ inside a rule matches a raw $", "User-agent: *\nDisallow: /a$b\n", "Tolvane",
+         "/a$b/c", false},
+        {"a raw * in the path is no wildcard", "User-agent: *\nDisallow: /a%2Ab\n", "Tolvane",
+         "/a*", true},
+        {"escaped $ before the anchor", "User-agent: *\nDisallow: /a%24$\n", "Tolvane", "/a$",
+         false},
+        {"escaped $ before the anchor, path goes on", "User-agent: *\nDisallow: /a%24$\n",
+         "Tolvane", "/a$b", true},
         // The text of the file
         {"byte-order mark skipped", "\xEF\xBB\xBFUser-agent: *\nDisallow: /\n", "Tolvane", "/x",
          false},
@@ -177,15 +219,77 @@ TEST(RobotsTxt, ReadsTheCrawlDelayOfTheAgentsGroup) {
         {"negative", "User-agent: *\nCrawl-delay: -1\n", std::nullopt},
         {"none", "User-agent: *\nDisallow: /\n", std::nullopt},
         {"the first of the agent's groups",
-         "User-agent: tolvane\nCrawl-delay: 3\n\nUser-agent: tolvane\nCrawl-delay: 9\n", 3.0},
+         "User-agent: tolvane\nCrawl-delay: 3\nDisallow: /a\n\nUser-agent: tolvane\n"
+         "Crawl-delay: 9\n",
+         3.0},
         {"another agent's delay not taken",
          "User-agent: other\nCrawl-delay: 7\n\nUser-agent: tolvane\nDisallow: /x\n", std::nullopt},
         {"named group's delay over *'s",
          "User-agent: *\nCrawl-delay: 7\n\nUser-agent: Tolvane\nCrawl-delay: 2\n", 2.0},
         {"key without colon, any case", "User-agent: *\nCRAWL-DELAY 4\n", 4.0},
+        {"after the rules", "User-agent: Tolvane\nDisallow: /x\nCrawl-delay: 4\n", 4.0},
+        {"shared by the agents named together",
+         "User-agent: a\nUser-agent: Tolvane\nCrawl-delay: 6\n", 6.0},
+        {"a second delay for the same agents ignored",
+         "User-agent: Tolvane\nCrawl-delay: 3\nDisallow: /x\nCrawl-delay: 9\n", 3.0},
+        {"a bad value leaves room for the next",
+         "User-agent: Tolvane\nCrawl-delay: soon\nCrawl-delay: 2\n", 2.0},
+        {"a delay before the agent is named is another agent's",
+         "User-agent: a\nCrawl-delay: 5\nUser-agent: Tolvane\nDisallow: /x\n", std::nullopt},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(RobotsTxt(row.robots).ForAgent("Tolvane").CrawlDelay(), row.delay) << row.name;
+    }
+}
+
+// Crawl-delay lines neither end nor start a group (RFC 9309 §2.2.4): the three agents below share
+// one group and its rule, while each delay stays with the agents named just before it.
+TEST(RobotsTxt, CrawlDelayLinesBetweenAgentsKeepOneGroup) {
+    const RobotsTxt robots(
+        "User-Agent: bingbot\n"
+        "Crawl-delay: 1\n"
+        "User-Agent: msnbot\n"
+        "Crawl-delay: 2\n"
+        "User-agent: *\n"
+        "Disallow: /login\n");
+    struct Row {
+        const char* agent;
+        bool loginAllowed;
+        std::optional<double> delay;
+    };
+    const Row rows[] = {
+        {"bingbot", false, 1.0},
+        {"msnbot/2.0", false, 2.0},
+        {"Tolvane", false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const RobotsAgentRules rules = robots.ForAgent(row.agent);
+        EXPECT_EQ(rules.Allows("/login"), row.loginAllowed) << row.agent;
+        EXPECT_TRUE(rules.Allows("/index.html")) << row.agent;
+        EXPECT_EQ(rules.CrawlDelay(), row.delay) << row.agent;
+    }
+}
+
+// RFC 3986 §2 allows none of these bytes raw in a path: a rule and an address match whether
+// either writes one raw or as an escape with digits of either case (RFC 9309 §2.2.2).
+TEST(RobotsTxt, ComparesBytesThatMustBeEncodedAsTheirEscapes) {
+    constexpr std::string_view kMustBeEncoded = " \"<>\\^`{|}\x01\x1F\x7F\xC3\xFF";
+    constexpr std::string_view kHex = "0123456789abcdef";
+    for (const char raw : kMustBeEncoded) {
+        const auto byte = static_cast<unsigned char>(raw);
+        const std::string lower = {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+        const std::string upper = {'%', ToAsciiUpper(kHex[byte >> 4]),
+                                   ToAsciiUpper(kHex[byte & 0x0F])};
+        const std::string name = "byte " + upper;
+        const auto disallows = [](const std::string& pattern, const std::string& path) {
+            return !RobotsTxt("User-agent: *\nDisallow: /a" + pattern + "b\n")
+                        .ForAgent("Tolvane")
+                        .Allows("/a" + path + "b");
+        };
+        EXPECT_TRUE(disallows(lower, std::string(1, raw))) << name << ", escape in the rule";
+        EXPECT_TRUE(disallows(upper, lower)) << name << ", escape on both sides";
+        EXPECT_TRUE(disallows(std::string(1, raw), upper)) << name << ", escape in the path";
+        EXPECT_FALSE(disallows(lower, "x")) << name << ", another byte";
     }
 }
 
