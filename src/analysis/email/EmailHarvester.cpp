@@ -1,6 +1,6 @@
 #include "analysis/email/EmailHarvester.h"
 
-#include "analysis/email/EmailPattern.h"
+#include "analysis/email/AddressInText.h"
 #include "analysis/email/MailtoAddress.h"
 #include "analysis/html/HiddenAddressReader.h"
 #include "analysis/lists/BuiltinLists.h"
@@ -37,7 +37,7 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
         EndFile();
         return;
     }
-    EmailPattern::ForEach(text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
+    ForEachAddressInText({}, text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
 }
 
 namespace {
