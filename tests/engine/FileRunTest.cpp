@@ -192,6 +192,15 @@ TEST_F(FileRunTest, AnEscapeOrALetterBeforeAnAddressInTheChunkBeforeIsNoPartOfIt
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"info@site.org", "kept@site.org"}));
 }
 
+TEST_F(FileRunTest, AJsonFileHasItsEscapesReadAndATextFileKeepsItsBackslashes) {
+    const std::string text = R"({"mail":"\nintake@site.org","alt":"bo\u0040site.org"})";
+    view.options.files.fileList = {File("contacts.json", text), File("copy.txt", text)};
+    engine.StartSearch(view.options);
+    RunSteps();
+    EXPECT_EQ(RowEmails(),
+              (std::vector<std::string>{"intake@site.org", "bo@site.org", "nintake@site.org"}));
+}
+
 TEST_F(FileRunTest, ContinueWhileTheStoppedRunStillReadsStartsOverAndCountsThatRun) {
     constexpr std::size_t kChunk = FileChunkReader::kChunkSize;
     // Cut after the first chunk, the text would end in an address that looks whole.

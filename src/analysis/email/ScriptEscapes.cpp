@@ -120,23 +120,35 @@ std::size_t AppendEscape(std::string_view escape, std::string& out) {
     return 1;
 }
 
-}  // namespace
+// The longest escape after its backslash: a surrogate pair, "uD83D\uDE00".
+constexpr std::size_t kLongestEscape = 11;
 
-void AppendScriptEscapesRead(std::string_view text, std::string& out) {
-    while (!text.empty()) {
-        const void* found = std::memchr(text.data(), '\\', text.size());
+// Reads `text` into `out`. Unless `whole`, stops before a backslash that has fewer than
+// kLongestEscape bytes after it, whose escape the text that follows may finish; returns the
+// bytes read.
+std::size_t ReadEscapes(std::string_view text, std::string& out, bool whole) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const void* found = std::memchr(text.data() + at, '\\', text.size() - at);
         if (found == nullptr) break;
         const std::size_t slash =
             static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        out.append(text.substr(0, slash));
+        out.append(text.substr(at, slash - at));
+        if (!whole && text.size() - slash - 1 < kLongestEscape) return slash;
         if (slash + 1 == text.size()) {
             out.push_back('\\');
-            return;
+            return text.size();
         }
-        const std::size_t length = AppendEscape(text.substr(slash + 1), out);
-        text.remove_prefix(slash + 1 + length);
+        at = slash + 1 + AppendEscape(text.substr(slash + 1), out);
     }
-    out.append(text);
+    out.append(text.substr(at));
+    return text.size();
+}
+
+}  // namespace
+
+void AppendScriptEscapesRead(std::string_view text, std::string& out) {
+    ReadEscapes(text, out, true);
 }
 
 std::string_view ReadScriptEscapes(std::string_view text, std::string& buffer) {
@@ -145,6 +157,32 @@ std::string_view ReadScriptEscapes(std::string_view text, std::string& buffer) {
     buffer.reserve(text.size());
     AppendScriptEscapesRead(text, buffer);
     return buffer;
+}
+
+std::string_view ScriptEscapeStream::Feed(std::string_view chunk) {
+    std::string_view text = chunk;
+    const bool fromCarry = !carry_.empty();
+    if (fromCarry) {
+        carry_.append(chunk);
+        text = carry_;
+    } else if (chunk.empty() || std::memchr(chunk.data(), '\\', chunk.size()) == nullptr) {
+        return chunk;
+    }
+    buffer_.clear();
+    const std::size_t read = ReadEscapes(text, buffer_, false);
+    if (fromCarry) {
+        carry_.erase(0, read);
+    } else {
+        carry_.assign(text.substr(read));
+    }
+    return buffer_;
+}
+
+std::string_view ScriptEscapeStream::Finish() {
+    buffer_.clear();
+    ReadEscapes(carry_, buffer_, true);
+    carry_.clear();
+    return buffer_;
 }
 
 }  // namespace tolvane

@@ -17,4 +17,20 @@ void AppendScriptEscapesRead(std::string_view text, std::string& out);
 // AppendScriptEscapesRead into `buffer`.
 std::string_view ReadScriptEscapes(std::string_view text, std::string& buffer);
 
+// Reads the escapes of a text that arrives in chunks, exactly as AppendScriptEscapesRead reads
+// the whole text: an escape that the end of a chunk may cut short waits for the next one. A
+// chunk without a backslash, with nothing held from the one before, is returned itself.
+class ScriptEscapeStream {
+  public:
+    // The chunk read; valid until the next call.
+    std::string_view Feed(std::string_view chunk);
+    // What the chunks left held, read; the stream is then ready for another text.
+    std::string_view Finish();
+    void Reset() { carry_.clear(); }
+
+  private:
+    std::string carry_;
+    std::string buffer_;
+};
+
 }  // namespace tolvane

@@ -174,6 +174,35 @@ TEST_F(EmailHarvesterTest, AnEscapeOrALetterOutsideAsciiBeforeAnAddressIsNoPartO
     }
 }
 
+// A script or JSON file has its string escapes read; any other file keeps its backslashes.
+TEST_F(EmailHarvesterTest, AScriptOrJsonFileHasItsEscapesReadWhateverItsChunks) {
+    const std::string text =
+        R"({"a":"\nintake@site.org","b":"ann\u0040site.org","c":"C:\\name@site.org"})";
+    struct Row {
+        const char* path;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"/d/contacts.json", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/app.JS", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/app.mjs", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/notes.txt", {"nintake@site.org", "name@site.org"}},
+        {"/d/json", {"nintake@site.org", "name@site.org"}},
+    };
+    for (const Row& row : rows) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
+            SCOPED_TRACE(std::string(row.path) + " in chunks of " + std::to_string(chunk));
+            found.Clear();
+            sink.rows.clear();
+            context.location = row.path;
+            for (std::size_t at = 0; at < text.size(); at += chunk)
+                harvester.FeedFile(std::string_view(text).substr(at, chunk));
+            harvester.EndFile();
+            EXPECT_EQ(Emails(), row.emails);
+        }
+    }
+}
+
 TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     context.location = "/home/u/notes.txt";
     harvester.ExtractEmails("zed@x.com then amy@x.com, zed@x.com and x@y.z",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace tolvane {
@@ -48,6 +50,43 @@ TEST(ScriptEscapes, TextWithoutABackslashIsReturnedItselfWithoutACopy) {
 
     const std::string escaped = R"(var a = 'info\u0040site.org';)";
     EXPECT_EQ(ReadScriptEscapes(escaped, buffer), "var a = 'info@site.org';");
+}
+
+TEST(ScriptEscapes, AStreamReadsChunksExactlyAsTheWholeTextIsRead) {
+    const std::string texts[] = {
+        R"(a\u0040b \uD83D\uDE00 \u{1F600} \x40 \n\\u0040 \u00g \)",
+        R"(\\\\\\\uD83Dx\u00fc\/\"end)",
+        "no backslash at all",
+    };
+    std::mt19937 random(11);
+    for (const std::string& text : texts) {
+        std::string whole;
+        AppendScriptEscapesRead(text, whole);
+        for (std::size_t maxChunk : {1u, 2u, 5u, 12u, 100u}) {
+            std::uniform_int_distribution<std::size_t> size(0, maxChunk);
+            for (int round = 0; round < 20; ++round) {
+                ScriptEscapeStream stream;
+                std::string read;
+                for (std::size_t at = 0; at < text.size();) {
+                    const std::size_t n = std::min(size(random), text.size() - at);
+                    read.append(stream.Feed(std::string_view(text).substr(at, n)));
+                    at += n;
+                }
+                read.append(stream.Finish());
+                ASSERT_EQ(read, whole) << text << " in chunks of up to " << maxChunk;
+            }
+        }
+    }
+}
+
+TEST(ScriptEscapes, AStreamPassesAChunkWithoutABackslashOnItself) {
+    ScriptEscapeStream stream;
+    const std::string chunk = "plain@site.org ";
+    EXPECT_EQ(stream.Feed(chunk).data(), chunk.data());
+    EXPECT_EQ(stream.Feed(R"(a\u00)"), "a");
+    // A chunk after a held escape is read with it.
+    EXPECT_EQ(stream.Feed(R"(40b.org, and more text)"), "@b.org, and more text");
+    EXPECT_EQ(stream.Finish(), "");
 }
 
 }  // namespace
