@@ -623,6 +623,61 @@ TEST_F(SearchEngineTest, AZeroByteInAPageHidesNoAddressOrLinkAfterIt) {
     EXPECT_EQ(network.requestLog.back(), "http://site.org/z.html");
 }
 
+// The remains of an escape are no part of an address: percent escapes glued to the front in any
+// text, string escapes in scripts and JSON. A page's text keeps its backslashes, so the rows
+// marked "kept" give what they gave before.
+TEST(SearchEngineEscapes, EscapesBeforeAndInsideAnAddressAreReadAsTheyAreMeant) {
+    struct Row {
+        const char* what;
+        const char* contentType;
+        std::string body;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"percent escape in text", "text/html", "<p>%20info@site.org</p>", {"info@site.org"}},
+        {"percent-encoded mailto",
+         "text/html",
+         "<a href='mailto:info%40site.org'>Write</a>",
+         {"info@site.org"}},
+        {"\\u escapes in a script",
+         "text/html",
+         R"(<script>var a = "\u003cfoo@site.org\u003e", b = "ann\u0040site.org";</script>)",
+         {"ann@site.org", "foo@site.org"}},
+        {"\\n in a script",
+         "text/html",
+         R"(<script>x = "\nintake@site.org";</script>)",
+         {"intake@site.org"}},
+        // A crawl reads a response only when its Content-Type names text.
+        {"JavaScript",
+         "text/javascript",
+         R"(var m = {"mail":"\nintake@site.org","alt":"bo\x40site.org"};)",
+         {"bo@site.org", "intake@site.org"}},
+        {"letter outside ASCII",
+         "text/html; charset=utf-8",
+         "<p>j\xC3\xBCrgen.weber@weber-bau.de</p>",
+         {}},
+        {"kept: Windows paths in text",
+         "text/html",
+         R"(<p>C:\name@site.org \\server\team@site.org</p>)",
+         {"name@site.org", "team@site.org"}},
+        {"kept: percent before a non-escape",
+         "text/html",
+         "<p>100%real@site.org</p>",
+         {"real@site.org"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing::EngineRig rig;
+        rig.view.options.site.startingUrl = "http://site.org/";
+        rig.engine.StartSearch(rig.view.options);
+        rig.Fetching("http://site.org/").Serve(200, row.contentType, row.body);
+        std::vector<std::string> emails;
+        for (const ResultRow& result : rig.results.Rows())
+            emails.push_back(result.email);
+        EXPECT_EQ(emails, row.emails);
+    }
+}
+
 TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {
     engine.StartSearch(view.options);
     Fetching("http://site.org/")
