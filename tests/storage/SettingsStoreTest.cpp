@@ -116,8 +116,8 @@ TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
     }
 }
 
-// optset.dat as version 1.12 wrote it, every setting away from its default: the file keys are
-// the field names of the original forms, whatever our names for the settings.
+// optset.dat as version 1.12 wrote it, every setting away from its default: each setting is read
+// and written under the settings file's key (Edit10, ComboBox2, ...), whatever our name for it.
 TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByte) {
     struct Row {
         SettingKey key;
