@@ -12,15 +12,8 @@ using tolvane::testing::CliRun;
 using tolvane::testing::FolderServer;
 using tolvane::testing::ReadTestFile;
 using tolvane::testing::RunCli;
+using tolvane::testing::SocksServer;
 using tolvane::testing::TempFolder;
-
-// tests/net/socks_server.py on 127.0.0.1, logging a line per connection to the file, while the
-// object lives.
-class SocksServer : public tolvane::testing::ScriptServer {
-  public:
-    explicit SocksServer(const std::string& logPath)
-        : ScriptServer("../net/socks_server.py", {"--log", logPath}) {}
-};
 
 TEST(CliProxy, SiteIsCrawledThroughASocks5hProxyThatGetsTheHostName) {
     TempFolder folder;
