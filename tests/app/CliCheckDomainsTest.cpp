@@ -240,7 +240,7 @@ TEST(CliCheckDomains, AMillionLinesOfStdinTakeBoundedMemory) {
 
 struct RefusalCase {
     std::string arguments;
-    std::string message;  // the start of stderr
+    std::string message;  // the whole output: one line on stderr
 };
 
 TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
@@ -250,9 +250,12 @@ TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
     const RefusalCase cases[] = {
         {"check-domains --dns-server example.org:53",
          "tolvane-cli: option --dns-server takes HOST:PORT, an IPv4 address or an IPv6 address "
-         "in brackets and a port, not 'example.org:53'\nUsage: "},
-        {"check-domains --bogus", "tolvane-cli: unknown option '--bogus'\nUsage: "},
-        {"check-domains a.txt b.txt", "tolvane-cli: check-domains takes at most one FILE\nUsage: "},
+         "in brackets and a port, not 'example.org:53'; try 'tolvane-cli check-domains --help'\n"},
+        {"check-domains --bogus",
+         "tolvane-cli: unknown option '--bogus'; try 'tolvane-cli check-domains --help'\n"},
+        {"check-domains a.txt b.txt",
+         "tolvane-cli: check-domains takes at most one FILE; try 'tolvane-cli check-domains "
+         "--help'\n"},
         {"check-domains nothing-here.txt",
          "tolvane-cli: cannot read 'nothing-here.txt': no such file\n"},
         {"check-domains '" + fifo + "'",
@@ -261,7 +264,7 @@ TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
     for (const RefusalCase& row : cases) {
         const CliRun run = RunCli(row.arguments);
         EXPECT_EQ(run.exitCode, 2) << row.arguments;
-        EXPECT_EQ(run.out.substr(0, row.message.size()), row.message) << row.arguments;
+        EXPECT_EQ(run.out, row.message) << row.arguments;
     }
 }
 

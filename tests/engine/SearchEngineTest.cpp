@@ -594,6 +594,64 @@ TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason)
     EXPECT_EQ(view.notices.size(), 1u);
 }
 
+// A starting address the time-out abandons is named with its reason, in libcurl's words, as one
+// that fails is; a link is not, and neither is a request a pause takes back.
+TEST_F(SearchEngineTest, StartingAddressAbandonedByTheTimeOutIsNamedWithTheReason) {
+    struct Row {
+        const char* what;
+        std::string received;  // the part of the body that came before the time-out
+        std::vector<std::string> notices;
+    };
+    const Row rows[] = {
+        {"no answer at all",
+         "",
+         {"Cannot fetch http://h.org/1: Operation timed out after 5001 milliseconds with 0 "
+          "bytes received",
+          "Cannot fetch http://h.org/2: Operation timed out after 5001 milliseconds with 0 "
+          "bytes received"}},
+        {"a trickle",
+         "abc",
+         {"Cannot fetch http://h.org/1: Operation timed out after 5001 milliseconds with 3 "
+          "bytes received",
+          "Cannot fetch http://h.org/2: Operation timed out after 5001 milliseconds with 3 "
+          "bytes received"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        view.notices.clear();
+        view.options.activeTab = SearchTab::List;
+        view.options.connection.timeoutSeconds = 5;
+        view.options.list.addressList = {"http://h.org/1", "http://h.org/2"};
+        engine.StartSearch(view.options);
+        for (const int slot : network.BusySlots())
+            network.Client(slot).Receive(row.received);
+        clock.now += 5001;
+        timers.timers[0]->Fire();
+        network.DeliverAborted();
+        EXPECT_EQ(view.notices, row.notices);
+    }
+
+    // A link that times out is one of the many dead links of a crawl.
+    view.notices.clear();
+    view.options.connection.maxThreads = 1;
+    view.options.list.addressList = {"http://h.org/"};
+    view.options.list.depthItem = 0;
+    engine.StartSearch(view.options);
+    network.Client(1).Serve(200, "text/html", "<a href=slow.html>x</a>");
+    ASSERT_EQ(network.requestLog.back(), "http://h.org/slow.html");
+    clock.now += 5001;
+    timers.timers[0]->Fire();
+    network.DeliverAborted();
+    EXPECT_EQ(view.notices, std::vector<std::string>{});
+
+    // A pause aborts the requests in flight without their being abandoned.
+    view.options.list.addressList = {"http://h.org/paused"};
+    engine.StartSearch(view.options);
+    engine.PauseSearch();
+    network.DeliverAborted();
+    EXPECT_EQ(view.notices, std::vector<std::string>{});
+}
+
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     view.options.activeTab = SearchTab::List;
     view.options.list.depthItem = 0;
