@@ -20,6 +20,7 @@ struct CodeRange {
 // between words: a user part in one of them does not stop at the letter. Scripts written
 // without spaces (Chinese, Japanese, Thai) put an address straight after a word, so a letter of
 // theirs before an ASCII address is left out.
+// clang-format off
 constexpr CodeRange kLetterRanges[] = {
     {0x00AA, 0x00AA}, {0x00B5, 0x00B5}, {0x00BA, 0x00BA}, {0x00C0, 0x00D6},
     {0x00D8, 0x00F6}, {0x00F8, 0x036F},  // Latin Extended-A/B, IPA, modifier letters, combining
@@ -32,6 +33,7 @@ constexpr CodeRange kLetterRanges[] = {
     {0x10A0, 0x10FF},                                      // Georgian
     {0x1E00, 0x1FBC},  // Latin Extended Additional, Greek Extended
 };
+// clang-format on
 
 bool IsSpacedAlphabetLetter(std::uint32_t code) {
     for (const CodeRange& range : kLetterRanges) {
