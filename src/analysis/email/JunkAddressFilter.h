@@ -40,8 +40,7 @@ class JunkAddressFilter {
     std::optional<JunkReason> Check(std::string_view address, std::string_view before = {},
                                     std::string_view after = {}) const;
 
-    // How many bytes of context on each side Check reads.
-    static constexpr std::size_t kContextBytes = 3;
+    // Check reads at most three bytes before the address and two after it.
 
   private:
     std::optional<JunkReason> CheckDomain(std::string_view domain) const;
