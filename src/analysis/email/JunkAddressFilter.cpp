@@ -150,14 +150,37 @@ std::optional<JunkReason> JunkAddressFilter::CheckDomain(std::string_view domain
     return std::nullopt;
 }
 
+namespace {
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = ToAsciiLower(c);
+    return lower;
+}
+
+}  // namespace
+
 bool JunkTally::Count(std::string_view address, JunkReason reason) {
-    if (!dropped_.Add(address)) return false;
+    if (!dropped_.emplace(LowerCase(address), reason).second) return false;
     ++counts_[static_cast<std::size_t>(reason)];
     return true;
 }
 
+void JunkTally::Forget(std::string_view address) {
+    if (dropped_.empty()) return;
+    const auto it = dropped_.find(LowerCase(address));
+    if (it == dropped_.end()) return;
+    --counts_[static_cast<std::size_t>(it->second)];
+    dropped_.erase(it);
+}
+
+bool JunkTally::Contains(std::string_view address) const {
+    return dropped_.contains(LowerCase(address));
+}
+
 void JunkTally::Clear() {
-    dropped_.Clear();
+    dropped_.clear();
     counts_.fill(0);
 }
 

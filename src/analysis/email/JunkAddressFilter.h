@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
-#include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
 
 namespace tolvane {
@@ -50,14 +50,17 @@ class JunkAddressFilter {
     SortedStringList ingestHosts_;
 };
 
-// The addresses dropped in one search, each counted once under the reason it was first dropped
-// for, and the summary line the window's log and tolvane-cli's stderr show.
+// The addresses dropped in one search, each counted once (whatever its letter case) under the
+// reason it was first dropped for, and the summary line the window's log and tolvane-cli's
+// stderr show.
 class JunkTally {
   public:
     // Returns whether the address had not been counted before.
     bool Count(std::string_view address, JunkReason reason);
-    bool Contains(std::string_view address) const { return dropped_.Contains(address); }
-    std::size_t Total() const { return dropped_.Count(); }
+    // An address dropped in one place and reported from another is no drop after all.
+    void Forget(std::string_view address);
+    bool Contains(std::string_view address) const;
+    std::size_t Total() const { return dropped_.size(); }
     std::size_t Of(JunkReason reason) const { return counts_[static_cast<std::size_t>(reason)]; }
     void Clear();
     // "12 dropped: 7 placeholder, 3 machine key, 2 reserved domain": the reasons by count,
@@ -65,7 +68,7 @@ class JunkTally {
     std::string Summary() const;
 
   private:
-    FoldedStringSet dropped_;
+    std::unordered_map<std::string, JunkReason> dropped_;  // by the address in lower case
     std::array<std::size_t, kJunkReasonCount> counts_{};
 };
 

@@ -105,6 +105,9 @@ TEST(JunkTally, CountsEachAddressOnceAndSummarisesLargestFirst) {
     EXPECT_TRUE(tally.Count("git@github.com", JunkReason::SshPath));
     EXPECT_EQ(tally.Summary(), "4 dropped: 2 placeholder, 1 reserved domain, 1 ssh path");
     EXPECT_TRUE(tally.Contains("Git@GitHub.com"));
+    tally.Forget("NAME@domain.com");
+    tally.Forget("never@dropped.org");
+    EXPECT_EQ(tally.Summary(), "3 dropped: 1 placeholder, 1 reserved domain, 1 ssh path");
     tally.Clear();
     EXPECT_EQ(tally.Summary(), "0 dropped");
     EXPECT_FALSE(tally.Contains("git@github.com"));
