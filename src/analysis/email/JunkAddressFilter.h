@@ -66,6 +66,8 @@ class JunkTally {
     // "12 dropped: 7 placeholder, 3 machine key, 2 reserved domain": the reasons by count,
     // largest first; "0 dropped" when nothing was.
     std::string Summary() const;
+    // The line the window's log and tolvane-cli's stderr show when a search ends.
+    std::string Notice() const { return "Junk addresses: " + Summary(); }
 
   private:
     std::unordered_map<std::string, JunkReason> dropped_;  // by the address in lower case
