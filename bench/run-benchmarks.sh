@@ -5,21 +5,20 @@
 set -euo pipefail
 build=$(cd "${1:?usage: run-benchmarks.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-shared="$here/../../shared/bench"
 data="$build/bench-data"
 mkdir -p "$data"
 
 corpus="$data/corpus-200mb.txt"
 if [ ! -f "$corpus" ]; then
     echo "Generating $corpus ..."
-    python3 "$shared/make_corpus.py" text "$corpus.tmp" --mb 200
+    python3 "$here/make_corpus.py" text "$corpus.tmp" --mb 200
     mv "$corpus.tmp" "$corpus"
 fi
 
 pages="$data/html-2000"
 if [ ! -d "$pages" ]; then
     echo "Generating $pages ..."
-    python3 "$shared/make_corpus.py" html "$pages.tmp" --pages 2000
+    python3 "$here/make_corpus.py" html "$pages.tmp" --pages 2000
     mv "$pages.tmp" "$pages"
 fi
 
@@ -66,7 +65,7 @@ echo "== tolvane-cli files with a folder scan vs ripgrep (default threads), 1,00
 tree=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-tree-XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 echo "Generating $tree ..."
-python3 "$shared/make_corpus.py" tree "$tree" --mb 1000
+python3 "$here/make_corpus.py" tree "$tree" --mb 1000
 "$here/compare-tree-with-rg.sh" "$build/src/app/tolvane-cli" "$tree" 3
 rm -rf "$tree"
 

@@ -16,8 +16,7 @@ die() { echo "warc-bench.sh: $*" >&2; exit 1; }
 build=$(cd "$1" 2>/dev/null && pwd) || die "no such build directory: $1"
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-make_site="$here/../../shared/bench/make_site.py"
-[ -f "$make_site" ] || make_site="$here/../tests/app/make_site.py"
+make_site="$here/make_site.py"
 server_script="$here/../tests/app/serve_folder.py"
 cli="$build/src/app/tolvane-cli"
 data="$build/bench-data"

@@ -18,7 +18,7 @@ die() { echo "window-bench.sh: $*" >&2; exit 1; }
 [ $# -eq 1 ] || die "usage: window-bench.sh BUILD_DIR"
 build=$(cd "$1" 2>/dev/null && pwd) || die "no such build directory: $1"
 here=$(cd "$(dirname "$0")" && pwd)
-make_site="$here/../../shared/bench/make_site.py"
+make_site="$here/make_site.py"
 bench="$build/bench/window_bench"
 program="$build/src/app/tolvane"
 server="$here/crawl/serve-site.sh"

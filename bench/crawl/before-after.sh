@@ -6,7 +6,7 @@
 #
 #   bench/crawl/before-after.sh OLD_CLI NEW_CLI SITE_DIR [ROUNDS]
 #
-# SITE_DIR is made with ../shared/bench/make_site.py (run-crawl-bench.sh makes
+# SITE_DIR is made with bench/make_site.py (run-crawl-bench.sh makes
 # BUILD_DIR/bench-data/site-5000). ROUNDS defaults to 5.
 set -euo pipefail
 

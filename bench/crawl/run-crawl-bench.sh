@@ -23,7 +23,7 @@ die() { echo "run-crawl-bench.sh: $*" >&2; exit 1; }
 [ $# -eq 1 ] || die "usage: run-crawl-bench.sh BUILD_DIR"
 build=$(cd "$1" 2>/dev/null && pwd) || die "no such build directory: $1"
 here=$(cd "$(dirname "$0")" && pwd)
-make_site="$here/../../../shared/bench/make_site.py"
+make_site="$here/../make_site.py"
 cli="$build/src/app/tolvane-cli"
 server="$here/serve-site.sh"
 rss_goal_mb=300

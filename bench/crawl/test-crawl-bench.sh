@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 server="$here/serve-site.sh"
-make_site="$here/../../../shared/bench/make_site.py"
+make_site="$here/../make_site.py"
 pages=40
 
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/CliHelp.h"
 #include "app/CliOptions.h"
 #include "app/DomainCheckArguments.h"
 #include "app/RobotsArguments.h"
@@ -34,13 +35,15 @@ bool IsOperand(const std::string& argument) {
 }
 
 // Reads the arguments after the command word: operands go to `operands`, options are applied
-// to the target and returned in their order.
-std::optional<UsageError> ReadArguments(const std::vector<std::string>& arguments,
+// to the target and returned in their order. What ends the command comes back: its help, asked
+// for anywhere among the options, or else the first fault, told once the whole line is read.
+std::optional<CliCommand> ReadArguments(const std::vector<std::string>& arguments,
                                         OptionScope command, OptionTarget& target,
                                         std::vector<std::string>& operands,
                                         std::vector<OptionUse>& uses) {
     ArgumentCursor cursor(arguments);
     bool optionsEnded = false;
+    std::optional<UsageError> fault;
     while (!cursor.Done()) {
         const std::string& argument = cursor.Take();
         if (optionsEnded || IsOperand(argument)) {
@@ -51,20 +54,29 @@ std::optional<UsageError> ReadArguments(const std::vector<std::string>& argument
             optionsEnded = true;
             continue;
         }
+        if (IsHelpOption(argument)) return HelpCommand{arguments[0]};
         const std::string name = argument.substr(0, argument.find('='));
         const CliOption* option = FindCliOption(name, command);
         // A switch takes no "=value".
-        if (option == nullptr || (option->valueName.empty() && argument != name))
-            return UsageError{"unknown option '" + argument + "'"};
+        if (option == nullptr || (option->valueName.empty() && argument != name)) {
+            if (!fault) fault = UsageError{"unknown option '" + argument + "'"};
+            continue;
+        }
         std::string value;
         if (!option->valueName.empty()) {
             std::optional<std::string> given = cursor.Value(name);
-            if (!given) return UsageError{"option " + name + " needs a value"};
+            if (!given) {
+                if (!fault) fault = UsageError{"option " + name + " needs a value"};
+                continue;
+            }
             value = std::move(*given);
         }
-        if (auto error = option->apply(*option, value, target)) return error;
-        uses.push_back(OptionUse{option, std::move(value)});
+        // After a fault the values are still taken, so that none passes for --help.
+        if (fault) continue;
+        fault = option->apply(*option, value, target);
+        if (!fault) uses.push_back(OptionUse{option, std::move(value)});
     }
+    if (fault) return *fault;
     return std::nullopt;
 }
 
@@ -79,8 +91,8 @@ CliCommand ParseCrawl(const std::vector<std::string>& arguments, SearchTab tab) 
     const OptionScope scope = tab == SearchTab::Keywords ? OptionScope::Keywords
                               : tab == SearchTab::Files  ? OptionScope::Files
                                                          : OptionScope::Crawl;
-    if (auto error = ReadArguments(arguments, scope, target, targets, command.optionUses))
-        return *error;
+    if (auto ended = ReadArguments(arguments, scope, target, targets, command.optionUses))
+        return *ended;
     if (tab == SearchTab::Files) {
         if (targets.empty() && command.settings.Text(SettingKey::FolderLocation).empty())
             return UsageError{"files needs a PATH or --folder"};
@@ -108,9 +120,9 @@ CliCommand ParseWarc(const std::vector<std::string>& arguments) {
     crawl.tab = crawl.inputs.activeTab = SearchTab::Site;
     crawl.inputs.filters = FilterListsOf(DefaultSearchOptions());
     OptionTarget target{&crawl.format, &crawl, &crawl.outputFile};
-    if (auto error =
+    if (auto ended =
             ReadArguments(arguments, OptionScope::Warc, target, command.files, crawl.optionUses))
-        return *error;
+        return *ended;
     if (command.files.empty()) return UsageError{"warc needs a FILE"};
     return command;
 }
@@ -119,8 +131,8 @@ CliCommand ParseMerge(const std::vector<std::string>& arguments) {
     MergeCommand command;
     OptionTarget target{&command.format, nullptr, &command.outputFile};
     std::vector<OptionUse> uses;
-    if (auto error = ReadArguments(arguments, OptionScope::Merge, target, command.files, uses))
-        return *error;
+    if (auto ended = ReadArguments(arguments, OptionScope::Merge, target, command.files, uses))
+        return *ended;
     if (command.files.empty()) return UsageError{"merge needs a FILE"};
     return command;
 }
@@ -138,6 +150,10 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& arguments
     return arguments[++at];
 }
 
+bool IsHelpOption(std::string_view argument) {
+    return argument == "--help" || argument == "-h";
+}
+
 Settings CommandLineDefaults() {
     Settings settings;
     settings.SetChoice(SettingKey::BrowserIdentity, -1);
@@ -147,7 +163,14 @@ Settings CommandLineDefaults() {
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return UsageError{"no command given"};
     const std::string& command = arguments[0];
-    if (command == "--help" || command == "-h" || command == "help") return HelpCommand{};
+    if (IsHelpOption(command)) return HelpCommand{};
+    if (command == "help") {
+        if (arguments.size() == 1) return HelpCommand{};
+        if (arguments.size() > 2) return UsageError{"help takes at most one COMMAND"};
+        if (!CommandUsage(arguments[1]))
+            return UsageError{"unknown command '" + arguments[1] + "'"};
+        return HelpCommand{arguments[1]};
+    }
     if (command == "files") return ParseCrawl(arguments, SearchTab::Files);
     if (command == "site") return ParseCrawl(arguments, SearchTab::Site);
     if (command == "list") return ParseCrawl(arguments, SearchTab::List);
@@ -157,6 +180,9 @@ CliCommand ParseCliArguments(const std::vector<std::string>& arguments) {
     if (command == "check-domains") return ParseDomainCheck(arguments);
     if (command == "robots") return ParseRobots(arguments);
     if (command == "settings") {
+        for (std::size_t at = 1; at < arguments.size() && arguments[at] != "--"; ++at) {
+            if (IsHelpOption(arguments[at])) return HelpCommand{command};
+        }
         if (arguments.size() > 1) return UsageError{"settings takes no arguments"};
         return SettingsCommand{};
     }

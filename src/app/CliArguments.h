@@ -109,7 +109,10 @@ struct RobotsCommand {
     std::string file;  // empty to fetch the site's robots.txt
 };
 
-struct HelpCommand {};
+// `tolvane-cli --help`, or `tolvane-cli COMMAND --help` (-h, or `tolvane-cli help COMMAND`).
+struct HelpCommand {
+    std::string command;  // empty for the whole help
+};
 
 // A command line that cannot run: the message names what is wrong, on one line.
 struct UsageError {
@@ -120,5 +123,8 @@ using CliCommand = std::variant<CrawlCommand, WarcCommand, MergeCommand, Setting
                                 DomainCheckCommand, RobotsCommand, HelpCommand, UsageError>;
 
 CliCommand ParseCliArguments(const std::vector<std::string>& arguments);
+
+// "--help" or "-h": among a command's options, it asks for the command's help.
+bool IsHelpOption(std::string_view argument);
 
 }  // namespace tolvane::cli

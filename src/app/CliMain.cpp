@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/CliArguments.h"
+#include "app/CliHelp.h"
 #include "app/CliMessages.h"
-#include "app/CliOptions.h"
 #include "app/CrawlRun.h"
 #include "app/DomainCheckRun.h"
 #include "app/MergeRun.h"
@@ -37,12 +37,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     cli::CliCommand command = cli::ParseCliArguments(arguments);
     if (auto* error = std::get_if<cli::UsageError>(&command)) {
-        cli::PrintMessage(error->message);
-        std::fputs(cli::CliUsage().c_str(), stderr);
+        cli::PrintMessage(cli::UsageErrorText(*error, arguments));
         return 2;
     }
-    if (std::holds_alternative<cli::HelpCommand>(command)) {
-        std::fputs(cli::CliUsage().c_str(), stdout);
+    if (auto* help = std::get_if<cli::HelpCommand>(&command)) {
+        const std::string text =
+            help->command.empty() ? cli::CliUsage() : cli::CommandUsage(help->command).value_or("");
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
     if (std::holds_alternative<cli::SettingsCommand>(command)) return RunSettings();

@@ -452,22 +452,6 @@ bool IsHarvestingOption(const CliOption& option) {
            std::end(kHarvestingOptions);
 }
 
-bool InScope(const CliOption& option, OptionScope command) {
-    switch (option.scope) {
-        case OptionScope::FilesAndCrawl:
-            return true;
-        case OptionScope::Searches:
-            return command == OptionScope::Files || command == OptionScope::Crawl ||
-                   command == OptionScope::Keywords ||
-                   (command == OptionScope::Warc && IsHarvestingOption(option));
-        case OptionScope::Crawl:
-            return command == OptionScope::Crawl || command == OptionScope::Keywords ||
-                   (command == OptionScope::Warc && IsHarvestingOption(option));
-        default:
-            return option.scope == command;
-    }
-}
-
 // The text with "{range}", "{default}" and "{default:KEY}" filled in from the settings.
 std::string FillIn(std::string_view text, const CliOption& option) {
     std::string result;
@@ -495,21 +479,57 @@ std::string FillIn(std::string_view text, const CliOption& option) {
     return result;
 }
 
-// "  --name VALUE             help", continuation lines under the help.
-std::string OptionLines(const CliOption& option) {
+}  // namespace
+
+bool InScope(const CliOption& option, OptionScope command) {
+    switch (option.scope) {
+        case OptionScope::FilesAndCrawl:
+            return true;
+        case OptionScope::Searches:
+            return command == OptionScope::Files || command == OptionScope::Crawl ||
+                   command == OptionScope::Keywords ||
+                   (command == OptionScope::Warc && IsHarvestingOption(option));
+        case OptionScope::Crawl:
+            return command == OptionScope::Crawl || command == OptionScope::Keywords ||
+                   (command == OptionScope::Warc && IsHarvestingOption(option));
+        default:
+            return option.scope == command;
+    }
+}
+
+std::string HelpLines(std::string_view head, std::string_view help) {
     constexpr std::size_t kHelpColumn = 27;
+    std::string first(head);
+    first.resize(std::max(first.size() + 1, kHelpColumn), ' ');
+    std::string lines;
+    std::size_t start = 0;
+    for (bool isFirst = true; start <= help.size(); isFirst = false) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string_view::npos) end = help.size();
+        lines += isFirst ? first : std::string(kHelpColumn, ' ');
+        lines += help.substr(start, end - start);
+        lines += '\n';
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string OptionLines(const CliOption& option) {
     std::string head = "  " + std::string(option.name);
     if (!option.valueName.empty()) head += " " + FillIn(option.valueName, option);
-    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    return HelpLines(head, FillIn(option.help, option));
+}
+
+std::string OptionLines(const OptionHelp& option) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    return HelpLines(head, option.help);
+}
+
+std::string OptionLinesOf(OptionScope command) {
     std::string lines;
-    std::string help = FillIn(option.help, option);
-    std::size_t start = 0;
-    for (bool first = true; start <= help.size(); first = false) {
-        std::size_t end = help.find('\n', start);
-        if (end == std::string::npos) end = help.size();
-        lines +=
-            (first ? head : std::string(kHelpColumn, ' ')) + help.substr(start, end - start) + "\n";
-        start = end + 1;
+    for (const CliOption& option : kOptionTable) {
+        if (InScope(option, command)) lines += OptionLines(option);
     }
     return lines;
 }
@@ -530,8 +550,6 @@ std::string OptionNames(OptionScope command) {
     }
     return lines + line + "\n";
 }
-
-}  // namespace
 
 const std::span<const CliOption> kCliOptions = kOptionTable;
 
@@ -555,70 +573,6 @@ void ApplyTarget(CrawlCommand& command) {
     if (command.tab != SearchTab::Site) return;
     command.settings.SetChoice(SettingKey::StartingUrl, -1);
     command.settings.SetTypedText(SettingKey::StartingUrl, command.target);
-}
-
-std::string CliUsage() {
-    std::string usage =
-        "Usage: tolvane-cli files [OPTIONS] [PATH...]\n"
-        "       tolvane-cli site [OPTIONS] URL\n"
-        "       tolvane-cli list [OPTIONS] FILE\n"
-        "       tolvane-cli keywords [OPTIONS]\n"
-        "       tolvane-cli warc [OPTIONS] FILE...\n"
-        "       tolvane-cli merge [OPTIONS] FILE...\n"
-        "       tolvane-cli settings\n"
-        "       tolvane-cli check-domains [--dns-server HOST:PORT] [FILE]\n"
-        "       tolvane-cli robots --agent NAME --url URL [--file FILE]\n"
-        "       tolvane-cli --help\n"
-        "\n"
-        "  files PATH...            scan the named files for e-mail addresses, "
-        "one after another,\n"
-        "                           then the files the folder scan finds\n"
-        "  site URL                 crawl a web site from its starting address\n"
-        "  list FILE                crawl from the addresses in FILE, one per "
-        "line\n"
-        "  keywords                 crawl the result pages a search engine gives "
-        "for the\n"
-        "                           keywords, and the pages they link to\n"
-        "  warc FILE...             read the pages that web archives (WARC files, plain or\n"
-        "                           gzipped) hold, as a site search reads what it downloads\n"
-        "  merge FILE...            join the results CSV files of several runs: one row per\n"
-        "                           address, the first one met\n"
-        "  settings                 print the settings the window saved as it "
-        "would load them,\n"
-        "                           one key=value line each (never a password)\n"
-        "  check-domains [FILE]     read addresses, one a line, from FILE (stdin without it\n"
-        "                           or with -) and print ADDRESS<TAB>STATUS for each, in\n"
-        "                           their order: whether the domain can receive mail, one of\n"
-        "                           mx, implicit, null-mx, no-mail, no-domain, unknown;\n"
-        "                           a line that is no address gets not-an-address\n"
-        "  robots                   print allowed or disallowed: whether the robots.txt of\n"
-        "                           the site of URL (or FILE) lets the crawler NAME fetch it\n"
-        "\n"
-        "Options of files:\n";
-    for (const CliOption& option : kCliOptions) {
-        if (InScope(option, OptionScope::Files)) usage += OptionLines(option);
-    }
-    usage += "\nOptions of site, list and keywords:\n";
-    for (const CliOption& option : kCliOptions) {
-        if (InScope(option, OptionScope::Crawl)) usage += OptionLines(option);
-    }
-    usage += "\nOptions of keywords alone:\n";
-    for (const CliOption& option : kCliOptions) {
-        if (option.scope == OptionScope::Keywords) usage += OptionLines(option);
-    }
-    usage += "\nOptions of warc, as above:\n" + OptionNames(OptionScope::Warc);
-    usage += "\nOptions of merge, as above:\n" + OptionNames(OptionScope::Merge);
-    usage +=
-        "\nOptions of check-domains:\n"
-        "  --dns-server HOST:PORT   the resolver to ask (an IPv4 address, or an IPv6 address\n"
-        "                           in brackets); the system's resolvers without it\n"
-        "\nOptions of robots:\n"
-        "  --agent NAME             the crawler's name; its product token (\"Tolvane\" of\n"
-        "                           \"Tolvane/1.12\") picks the group of rules\n"
-        "  --url URL                the address asked about (http:// or https://)\n"
-        "  --file FILE              read the rules from FILE instead of fetching\n"
-        "                           SCHEME://HOST:PORT/robots.txt of URL\n";
-    return usage;
 }
 
 }  // namespace tolvane::cli

@@ -48,11 +48,36 @@ struct CliOption {
     ApplyOption apply = nullptr;
 };
 
+// An option of a command that reads its own command line (check-domains, robots), as the help
+// shows it.
+struct OptionHelp {
+    std::string_view name;
+    std::string_view valueName;  // empty for a switch
+    std::string_view help;       // lines after the first are separated by "\n"
+};
+
 // Every option, in the order --help lists them.
 extern const std::span<const CliOption> kCliOptions;
 
 // The option of that name which the command takes; null when there is none.
 const CliOption* FindCliOption(std::string_view name, OptionScope command);
+
+// Whether the command takes the option.
+bool InScope(const CliOption& option, OptionScope command);
+
+// The head ("  --name VALUE") and the help text as the help shows them: the help from column 27
+// (or after the head, when that is longer), its further lines under it.
+std::string HelpLines(std::string_view head, std::string_view help);
+
+// An option's lines in the help.
+std::string OptionLines(const CliOption& option);
+std::string OptionLines(const OptionHelp& option);
+
+// The lines of every option the command takes, in the table's order.
+std::string OptionLinesOf(OptionScope command);
+
+// The names alone of every option the command takes, wrapped at 80 columns.
+std::string OptionNames(OptionScope command);
 
 // Applies the options of the command line again, in their order, and the target (over the
 // saved settings).
@@ -60,8 +85,5 @@ void ApplyOptionUses(CrawlCommand& command);
 
 // A site command's URL, typed into "Starting URL:".
 void ApplyTarget(CrawlCommand& command);
-
-// The text of --help, made from the table of options.
-std::string CliUsage();
 
 }  // namespace tolvane::cli

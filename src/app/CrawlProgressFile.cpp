@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "analysis/links/UserInformation.h"
 #include "app/CliMessages.h"
 #include "app/ExitCodes.h"
 
@@ -40,6 +41,16 @@ std::string WithoutTabs(std::string_view text) {
         if (c == '\t') c = ' ';
     }
     return plain;
+}
+
+// Takes the passwords out of the addresses (or queue entries) the state keeps: a starting address
+// typed with one, or a link that carries one. An address with user information is never
+// fetched, and keeps some (see WithoutPassword), so a resumed crawl treats it as before.
+void TakeOutPasswords(std::vector<std::string>& addresses, bool queueEntries) {
+    for (std::string& address : addresses) {
+        if (address.find('@') == std::string::npos) continue;
+        address = queueEntries ? EntryWithoutPassword(address) : WithoutPassword(address);
+    }
 }
 
 }  // namespace
@@ -141,6 +152,8 @@ void CrawlProgressWriter::Write(const SearchEngine& engine) {
     CrawlResumePoint point = engine.Snapshot();
     state_.queue = std::move(point.queue);
     state_.visited = std::move(point.visited);
+    TakeOutPasswords(state_.queue, true);
+    TakeOutPasswords(state_.visited, false);
     state_.pagesDone = state_.visited.size();
     // The rows are lent to the state for the write, not copied.
     state_.emails.swap(rowLines_);

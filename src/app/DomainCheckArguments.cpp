@@ -6,11 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "app/CliOptions.h"
+
 namespace tolvane::cli {
 
 namespace {
 
-constexpr std::string_view kDnsServerOption = "--dns-server";
+constexpr OptionHelp kDnsServerOption = {
+    "--dns-server", "HOST:PORT",
+    "the resolver to ask (an IPv4 address, or an IPv6 address\n"
+    "in brackets); the system's resolvers without it"};
 
 bool IsPort(std::string_view text) {
     int port = 0;
@@ -36,10 +41,16 @@ bool IsDnsServer(std::string_view text) {
     return IsAddress(AF_INET, host);
 }
 
+std::string DomainCheckOptionLines() {
+    return OptionLines(kDnsServerOption);
+}
+
 CliCommand ParseDomainCheck(const std::vector<std::string>& arguments) {
     DomainCheckCommand command;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    // The first fault is told once the whole line is read: a later --help still gives the help.
+    std::optional<UsageError> fault;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -50,19 +61,27 @@ CliCommand ParseDomainCheck(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
+        if (IsHelpOption(argument)) return HelpCommand{arguments[0]};
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
-        if (name != kDnsServerOption) return UsageError{"unknown option '" + argument + "'"};
+        if (name != kDnsServerOption.name) {
+            if (!fault) fault = UsageError{"unknown option '" + argument + "'"};
+            continue;
+        }
         std::optional<std::string> given = OptionValue(arguments, i, name);
-        if (!given) return UsageError{"option --dns-server needs a value"};
+        if (!given) {
+            if (!fault) fault = UsageError{"option --dns-server needs a value"};
+            continue;
+        }
         std::string value = std::move(*given);
-        if (!IsDnsServer(value)) {
-            return UsageError{
+        if (!IsDnsServer(value) && !fault) {
+            fault = UsageError{
                 "option --dns-server takes HOST:PORT, an IPv4 address or an IPv6 address in "
                 "brackets and a port, not '" +
                 value + "'"};
         }
         command.dnsServer = std::move(value);
     }
+    if (fault) return *fault;
     if (files.size() > 1) return UsageError{"check-domains takes at most one FILE"};
     if (!files.empty() && files[0].empty())
         return UsageError{"check-domains takes a FILE name, not an empty word"};

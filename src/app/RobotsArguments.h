@@ -11,4 +11,7 @@ namespace tolvane::cli {
 // names what is wrong.
 CliCommand ParseRobots(const std::vector<std::string>& arguments);
 
+// The lines of robots' options in the help.
+std::string RobotsOptionLines();
+
 }  // namespace tolvane::cli

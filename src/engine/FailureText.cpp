@@ -16,4 +16,9 @@ std::string DescribeException(std::exception_ptr failure) {
     }
 }
 
+std::string TimeOutText(std::uint32_t elapsedMs, std::size_t bytesReceived) {
+    return "Operation timed out after " + std::to_string(elapsedMs) + " milliseconds with " +
+           std::to_string(bytesReceived) + " bytes received";
+}
+
 }  // namespace tolvane

@@ -78,6 +78,8 @@ class PageCompleter : private html::PageEventHandler,
     std::string hiddenText_;
     std::vector<std::size_t> hiddenEnds_;
     std::string newlineBuffer_;
+    // The page as the e-mail scan reads it, when reading its scripts' escapes changed it.
+    std::string scanBuffer_;
     bool accepted_ = true;  // the content filter's verdict on the page in hand
     const JunkAddressFilter* junkFilter_ = nullptr;
     JunkTally* junkTally_ = nullptr;

@@ -41,6 +41,7 @@ void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
     slot.busyAnswer = false;
     slot.retryAfter.clear();
     slot.busy = true;
+    slot.abandonedAfterMs = 0;
     slot.startTick = clock_.NowTicks();
     slot.client->Get(RequestAddress(AddressOf(slot.address)));
 }
@@ -110,8 +111,9 @@ void SlotPool::CheckStalled() {
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
         // Unsigned subtraction gives the age modulo 2^32, across a wrap of the tick.
-        if (slot.startTick != 0 && slot.busy &&
-            static_cast<std::uint32_t>(now - slot.startTick) > requestTimeoutMs_) {
+        const auto age = static_cast<std::uint32_t>(now - slot.startTick);
+        if (slot.startTick != 0 && slot.busy && age > requestTimeoutMs_) {
+            slot.abandonedAfterMs = age;
             AbortSlot(slot);
         }
     }

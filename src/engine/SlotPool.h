@@ -25,10 +25,12 @@ struct FetchSlot {
     std::unique_ptr<HttpClient> client;
     bool busy = false;            // from StartFetch until completed, abandoned, aborted or paused
     std::uint32_t startTick = 0;  // 0: no request was ever started
-    int depth = 0;                // depth of the entry being fetched
-    std::string address;          // the entry's address as written (as the queue holds it);
-                                  // the client fetches RequestAddress of it
-    std::string contentType;      // of the final response, lower case; empty until its header
+    // The age of the request when the time-out abandoned it; 0 when it did not.
+    std::uint32_t abandonedAfterMs = 0;
+    int depth = 0;            // depth of the entry being fetched
+    std::string address;      // the entry's address as written (as the queue holds it);
+                              // the client fetches RequestAddress of it
+    std::string contentType;  // of the final response, lower case; empty until its header
     FetchKind kind = FetchKind::Page;
     // A paced crawl: the host the request counts against (see HostPace); empty otherwise.
     std::string paceHost;

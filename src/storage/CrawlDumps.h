@@ -13,7 +13,8 @@ inline constexpr const char* kLinkQueueDumpName = "listalinkova.txt";
 
 // The diagnostic dumps of "save spidered": "spidered.txt" holds the visited addresses and
 // "listalinkova.txt" the queue entries, one per line in the lists' order, each line followed by
-// CR LF. They go to the data folder, since an installed program's folder is not writable.
+// CR LF, the addresses without their passwords. They go to the data folder, since an installed
+// program's folder is not writable.
 StorageErrors DumpCrawlLists(const std::filesystem::path& dataFolder,
                              const SortedStringList& visitedLinks, const LinkQueue& linkQueue);
 

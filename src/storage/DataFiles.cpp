@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "analysis/links/UserInformation.h"
 #include "storage/TextLines.h"
 #include "storage/WholeFile.h"
 
@@ -78,8 +79,9 @@ StorageErrors SaveDataFiles(const std::filesystem::path& dataFolder, const DataF
     if (recent == RecentAddressesFile::Write) {
         std::string text;
         const std::size_t kept = std::min(files.recentAddresses.size(), kRecentAddressesKept);
+        // A password typed into "Starting URL:" is no part of the list the window keeps.
         for (std::size_t i = 0; i < kept; ++i)
-            text += files.recentAddresses[i] + "\r\n";
+            text += WithoutPassword(files.recentAddresses[i]) + "\r\n";
         if (auto error = WriteFileAtomically(dataFolder / kRecentAddressesFileName, text))
             errors.push_back(std::move(*error));
     }

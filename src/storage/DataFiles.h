@@ -49,7 +49,8 @@ std::string FilterFieldTextOf(const std::vector<std::string>& entries);
 // its list as it is, and so does one that cannot be read, which also gives an error.
 StorageErrors LoadDataFiles(const std::filesystem::path& dataFolder, DataFiles& files);
 
-// Writes "recent.dat" (the first ten addresses, each line followed by CR LF) when asked, and
+// Writes "recent.dat" (the first ten addresses without their passwords, see WithoutPassword,
+// each line followed by CR LF) when asked, and
 // the four filter files (each field's text exactly, line breaks as CR LF), always.
 StorageErrors SaveDataFiles(const std::filesystem::path& dataFolder, const DataFiles& files,
                             RecentAddressesFile recent);

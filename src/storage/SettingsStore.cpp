@@ -55,8 +55,9 @@ std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFo
                                FormatSettingsText(settings, SettingFile::Added));
 }
 
-StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& settings,
+StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& given,
                            CredentialStore& store) {
+    const Settings settings = SettingsAsStored(given);
     StorageErrors errors;
     if (auto error = SaveSettingsFile(dataFolder, settings)) errors.push_back(std::move(*error));
     for (const SettingDefinition& row : kSettingsTable) {

@@ -40,7 +40,8 @@ SettingsLoad LoadSettings(const std::filesystem::path& dataFolder, std::size_t r
 std::optional<StorageError> SaveSettingsFile(const std::filesystem::path& dataFolder,
                                              const Settings& settings);
 
-// Writes "optset.dat", then the two passwords to the store (an empty one is removed from it).
+// Writes "optset.dat", then the two passwords to the store (an empty one is removed from it);
+// a password in the proxy address goes to the store as the proxy password (SettingsAsStored).
 StorageErrors SaveSettings(const std::filesystem::path& dataFolder, const Settings& settings,
                            CredentialStore& store);
 

@@ -5,13 +5,25 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/links/UserInformation.h"
 #include "analysis/lists/SortedStringList.h"
 #include "storage/DecimalText.h"
 #include "storage/TextLines.h"
 
 namespace tolvane {
 
-std::string FormatSettingsText(const Settings& settings, SettingFile file) {
+Settings SettingsAsStored(Settings settings) {
+    const std::string& proxy = settings.Text(SettingKey::ProxyHost);
+    if (std::optional<UserInformation> information = UserInformationOf(proxy)) {
+        settings.SetText(SettingKey::ProxyHost, WithoutUserInformation(proxy));
+        settings.SetText(SettingKey::ProxyUsername, information->user);
+        settings.SetText(SettingKey::ProxyPassword, information->password);
+    }
+    return settings;
+}
+
+std::string FormatSettingsText(const Settings& given, SettingFile file) {
+    const Settings settings = SettingsAsStored(given);
     std::vector<const SettingDefinition*> rows;
     for (const SettingDefinition& row : kSettingsTable) {
         if (row.secrecy == SettingSecrecy::Plain && row.file == file) rows.push_back(&row);

@@ -9,10 +9,16 @@
 
 namespace tolvane {
 
-// The settings text: one line "key=value" per setting that is not a secret, each followed by
-// CR LF, in ascending order of the keys compared without regard to letter case (a key that
-// begins another comes first: LinkLengthLimitOn, ListUseUrlFilter, ..., ExcludeUserNames).
-// Only the settings of the file are written.
+// The settings as a file keeps them. The user information of the proxy address ("Proxy:",
+// "socks5h://USER:PASSWORD@HOST") moves into the proxy user name and password, replacing what
+// they held, as libcurl too lets an address's user information win over them; so the password
+// lives where the proxy password lives, in the credential store, never in a file.
+Settings SettingsAsStored(Settings settings);
+
+// The settings text of SettingsAsStored: one line "key=value" per setting that is not a
+// secret, each followed by CR LF, in ascending order of the keys compared without regard to letter
+// case (a key that begins another comes first: LinkLengthLimitOn, ListUseUrlFilter, ...,
+// ExcludeUserNames). Only the settings of the file are written.
 std::string FormatSettingsText(const Settings& settings, SettingFile file = SettingFile::Classic);
 
 struct SettingsTextLoad {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -12,6 +13,23 @@
 namespace tolvane {
 
 namespace {
+
+// The longest name a folder entry may have on the file systems we write to (NAME_MAX).
+constexpr std::size_t kLongestName = 255;
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+// The temporary file's name for a file: a dot name, so that a file left by a crash before the
+// rename does not pass for a list, followed by as much of the file's name as leaves room for
+// mkstemp's suffix within kLongestName; a name is cut before a UTF-8 continuation byte, so
+// that what is kept stays readable.
+std::string TemporaryName(const std::string& name) {
+    std::size_t kept = std::min(name.size(), kLongestName - 1 - kTemporarySuffix.size());
+    if (kept < name.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    return "." + name.substr(0, kept) + std::string(kTemporarySuffix);
+}
 
 StorageError ErrorOf(const std::filesystem::path& path, int errorNumber) {
     return StorageError{path.string(), std::generic_category().message(errorNumber)};
@@ -129,8 +147,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& path) : target_(pa
     // A new file; a link whose file does not exist yet is not followed.
     const std::filesystem::path folder =
         file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
-    // A dot name, so that a file left by a crash before the rename does not pass for a list.
-    temporary_ = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
+    temporary_ = (folder / TemporaryName(file_.filename().string())).string();
     // mkstemp creates the file with mode 0600, failing if the name exists.
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 
@@ -40,20 +41,45 @@ class AccessibleLinkLabel : public QAccessibleWidget {
     LinkLabel* Link() const { return static_cast<LinkLabel*>(widget()); }
 };
 
+// Selects the drop-down's current item in its list, as opening the list does: a tool that reads
+// the setting from the list's selected item then hears the item shown, also before the list has
+// been opened and after the keyboard or a loaded setting has changed it with the list closed.
+void SelectCurrentItemInList(QComboBox& combo) {
+    QItemSelectionModel* selection = combo.view()->selectionModel();
+    const QModelIndex current =
+        combo.model()->index(combo.currentIndex(), combo.modelColumn(), combo.rootModelIndex());
+    if (current.isValid()) {
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selection->clear();
+    }
+}
+
 // A drop-down named by its caption. Qt's own interface on X11 and Wayland gives the item shown
 // as the name and leaves the caption to the label relation, which not every tool reads: a
-// screen reader then announces "All pages (no depth limit)" for "Searching depth:". The rest
-// follows Qt's: the list and, when the text can be typed, the line edit as children, and an
-// action that opens or closes the list.
-class AccessibleComboBox : public QAccessibleWidget {
+// screen reader then announces "All pages (no depth limit)" for "Searching depth:". The setting
+// shown is the drop-down's value and also its read-only text, since Qt's AT-SPI bridge passes on
+// no text value. The rest follows Qt's: the list and, when the text can be typed, the line edit
+// as children, and an action that opens or closes the list.
+class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
+    // Made when a tool first asks for the drop-down, and kept while it lives.
     explicit AccessibleComboBox(QComboBox* combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        SelectCurrentItemInList(*combo);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [combo] { SelectCurrentItemInList(*combo); });
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
             case QAccessible::Value:
-                return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText();
+                return Shown();
             case QAccessible::Accelerator:
                 return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
             default:
@@ -105,8 +131,35 @@ class AccessibleComboBox : public QAccessibleWidget {
             Combo()->showPopup();
     }
 
+    // The text interface: the setting shown, read-only, with no caret and no selection.
+    QString text(int startOffset, int endOffset) const override {
+        return Shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    QRect characterRect(int /*offset*/) const override { return {}; }
+    int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
   private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    QString Shown() const {
+        return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText();
+    }
 };
 
 QAccessibleInterface* MakeAccessibleInterface(const QString& className, QObject* object) {

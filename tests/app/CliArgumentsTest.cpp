@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CliHelp.h"
 #include "app/CliOptions.h"
 
 namespace tolvane::cli {

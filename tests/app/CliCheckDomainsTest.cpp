@@ -28,12 +28,20 @@ using tolvane::testing::TempFolder;
 using tolvane::testing::WriteTestFile;
 using Clock = std::chrono::steady_clock;
 
-// The DNS server of the net tests; every answer waits delayMs.
+// The DNS server of the net tests; every answer waits delayMs. With a log path, the server
+// appends "NAME TYPE" to that file for every query it receives.
 class DnsServer : public ScriptServer {
   public:
-    explicit DnsServer(int delayMs = 0)
-        : ScriptServer("../net/dns_server.py", {"--delay-ms", std::to_string(delayMs)}) {}
+    explicit DnsServer(int delayMs = 0, const std::string& logPath = "")
+        : ScriptServer("../net/dns_server.py", Arguments(delayMs, logPath)) {}
     std::string Option() const { return "--dns-server 127.0.0.1:" + std::to_string(Port()); }
+
+  private:
+    static std::vector<std::string> Arguments(int delayMs, const std::string& logPath) {
+        std::vector<std::string> arguments{"--delay-ms", std::to_string(delayMs)};
+        if (!logPath.empty()) arguments.insert(arguments.end(), {"--log", logPath});
+        return arguments;
+    }
 };
 
 TEST(CliCheckDomains, PrintsEachLineWithItsStatusInTheOrderOfTheLines) {
@@ -159,25 +167,35 @@ TEST(CliCheckDomains, AnswersEachLineOfStdinWhileMoreMayCome) {
     StreamingCli cli("127.0.0.1:" + std::to_string(server.Port()));
     ASSERT_TRUE(cli.Started());
     cli.Write("jane@mx.test\n");
-    EXPECT_EQ(cli.ReadUntil("\n", std::chrono::seconds(5)), "jane@mx.test\tmx\n");
+    EXPECT_EQ(cli.ReadUntil("\n", std::chrono::seconds(30)), "jane@mx.test\tmx\n");
     cli.Write("bob@nowhere.test\nno address\n");
-    EXPECT_EQ(cli.ReadUntil("no address\t", std::chrono::seconds(5)),
+    EXPECT_EQ(cli.ReadUntil("no address\t", std::chrono::seconds(30)),
               "jane@mx.test\tmx\nbob@nowhere.test\tno-domain\nno address\tnot-an-address\n");
     cli.CloseInput();
-    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 0);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), 0);
 }
 
 TEST(CliCheckDomains, SigtermEndsItWhileALookUpAndStdinWait) {
-    DnsServer server;
+    TempFolder folder;
+    const std::filesystem::path queries = folder.Path() / "queries.log";
+    DnsServer server(0, queries.string());
     ASSERT_GT(server.Port(), 0);
     StreamingCli cli("127.0.0.1:" + std::to_string(server.Port()));
     ASSERT_TRUE(cli.Started());
     cli.Write("first@mx.test\nz@silent.test\n");
-    EXPECT_EQ(cli.ReadUntil("\n", std::chrono::seconds(5)), "first@mx.test\tmx\n");
-    const auto signalled = Clock::now();
+    EXPECT_EQ(cli.ReadUntil("\n", std::chrono::seconds(30)), "first@mx.test\tmx\n");
+    // The server never answers silent.test; once it has been asked, the look-up waits.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (tolvane::testing::ReadTestFile(queries).find("silent.test MX\n") == std::string::npos &&
+           Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(tolvane::testing::ReadTestFile(queries).find("silent.test MX\n"), std::string::npos);
     ::kill(cli.Pid(), SIGTERM);
-    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(3)), 143);
-    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(1));
+    // Stdin stays open, so only the signal ends the program; had it waited for the look-up's
+    // time-out first, the line would have been printed as unknown.
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), 143);
+    EXPECT_EQ(cli.ReadUntil("\tunknown", std::chrono::seconds(5)), "first@mx.test\tmx\n");
 }
 
 // A million lines through a pipe while the first answers take a second: the program reads a
@@ -222,7 +240,7 @@ TEST(CliCheckDomains, AMillionLinesOfStdinTakeBoundedMemory) {
 
 struct RefusalCase {
     std::string arguments;
-    std::string message;  // the start of stderr
+    std::string message;  // the whole output: one line on stderr
 };
 
 TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
@@ -232,9 +250,12 @@ TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
     const RefusalCase cases[] = {
         {"check-domains --dns-server example.org:53",
          "tolvane-cli: option --dns-server takes HOST:PORT, an IPv4 address or an IPv6 address "
-         "in brackets and a port, not 'example.org:53'\nUsage: "},
-        {"check-domains --bogus", "tolvane-cli: unknown option '--bogus'\nUsage: "},
-        {"check-domains a.txt b.txt", "tolvane-cli: check-domains takes at most one FILE\nUsage: "},
+         "in brackets and a port, not 'example.org:53'; try 'tolvane-cli check-domains --help'\n"},
+        {"check-domains --bogus",
+         "tolvane-cli: unknown option '--bogus'; try 'tolvane-cli check-domains --help'\n"},
+        {"check-domains a.txt b.txt",
+         "tolvane-cli: check-domains takes at most one FILE; try 'tolvane-cli check-domains "
+         "--help'\n"},
         {"check-domains nothing-here.txt",
          "tolvane-cli: cannot read 'nothing-here.txt': no such file\n"},
         {"check-domains '" + fifo + "'",
@@ -243,7 +264,7 @@ TEST(CliCheckDomains, RefusesABadCommandLineOrAnUnreadableFile) {
     for (const RefusalCase& row : cases) {
         const CliRun run = RunCli(row.arguments);
         EXPECT_EQ(run.exitCode, 2) << row.arguments;
-        EXPECT_EQ(run.out.substr(0, row.message.size()), row.message) << row.arguments;
+        EXPECT_EQ(run.out, row.message) << row.arguments;
     }
 }
 

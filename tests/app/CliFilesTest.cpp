@@ -56,12 +56,10 @@ TEST(CliFiles, QuotesALocationWithSpaces) {
               "tail@binary.example.com,,\"image with space.bin\",,\r\n");
 }
 
-TEST(CliFiles, UnknownOptionGivesOneLineErrorUsageAndExitTwo) {
+TEST(CliFiles, UnknownOptionGivesOneLineNamingItAndTheHelpAndExitTwo) {
     CliRun run = RunCli("files --bogus contacts.txt");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out.rfind("tolvane-cli: unknown option '--bogus'\nUsage: tolvane-cli files", 0),
-              0u)
-        << run.out;
+    EXPECT_EQ(run.out, "tolvane-cli: unknown option '--bogus'; try 'tolvane-cli files --help'\n");
 }
 
 TEST(CliFiles, MissingFileIsNamedAndTheRestIsScanned) {

@@ -43,7 +43,7 @@ class GeneratedSite : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder_ = pattern;
         const std::string command = "python3 '" + std::string(TOLVANE_SOURCE_DIR) +
-                                    "/tests/app/make_site.py' '" + folder_.string() +
+                                    "/bench/make_site.py' '" + folder_.string() +
                                     "/www' --pages 1000 > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }

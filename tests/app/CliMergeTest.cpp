@@ -136,11 +136,20 @@ TEST(CliMerge, WritesEachFormToTheOutputFileAsTheSaveMenuDoes) {
 }
 
 TEST(CliMerge, WantsAFileAndTakesOnlyTheOptionsOfTheResultsForm) {
-    for (const char* arguments :
-         {"merge", "merge --threads 3 a.csv", "merge --content-any x a.csv"}) {
-        const CliRun run = tolvane::testing::RunCli(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_NE(run.out.find("Usage: tolvane-cli"), std::string::npos) << arguments;
+    struct Row {
+        const char* arguments;
+        std::string fault;
+    };
+    const Row rows[] = {
+        {"merge", "merge needs a FILE"},
+        {"merge --threads 3 a.csv", "unknown option '--threads'"},
+        {"merge --content-any x a.csv", "unknown option '--content-any'"},
+    };
+    for (const Row& row : rows) {
+        const CliRun run = tolvane::testing::RunCli(row.arguments);
+        EXPECT_EQ(run.exitCode, 2) << row.arguments;
+        EXPECT_EQ(run.out, "tolvane-cli: " + row.fault + "; try 'tolvane-cli merge --help'\n")
+            << row.arguments;
     }
 }
 

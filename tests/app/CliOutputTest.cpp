@@ -147,6 +147,24 @@ TEST(CliOutput, FilesTakeEveryFormatAndTheOutputFileToo) {
     }
 }
 
+// A folder entry's name may have 255 bytes; the temporary file beside FILE must fit too.
+TEST(CliOutput, AnOutputFileWhoseNameHasUpTo255BytesIsWrittenAndReplaced) {
+    const std::string bytes =
+        "Jane.Doe@Example.COM\r\nsales@shop.example.dev\r\nbob@mail.example.org\r\n";
+    for (const std::size_t length : {std::size_t{247}, std::size_t{248}, std::size_t{255}}) {
+        TempFolder folder;
+        const fs::path file = folder.Path() / (std::string(length - 4, 'n') + ".txt");
+        // Written new, then over the file the first run left.
+        for (const char* run : {"new", "replaced"}) {
+            const CliRun cli =
+                RunCli("files --format lines --output '" + file.string() + "' contacts.txt");
+            EXPECT_EQ(cli.exitCode, 0) << length << " " << run << ": " << cli.out;
+            EXPECT_EQ(ReadTestFile(file), bytes) << length << " " << run;
+            EXPECT_EQ(EntriesIn(folder.Path()), 1u) << length << ": no temporary file is left";
+        }
+    }
+}
+
 TEST(CliOutput, AFileThatCannotBeWrittenExitsOneAndLeavesTheOldFile) {
     FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
     ASSERT_GT(server.Port(), 0);

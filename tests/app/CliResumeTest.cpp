@@ -7,16 +7,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "app/CliRunner.h"
 #include "app/CrawlProgressFile.h"
 #include "app/FolderServer.h"
 #include "app/RunningCli.h"
+#include "storage/CrawlStateFile.h"
 #include "storage/TempFolder.h"
 
 namespace {
@@ -60,6 +63,14 @@ std::map<std::string, int> RequestCounts(const std::filesystem::path& log) {
     return counts;
 }
 
+// Polls until done() holds or a minute has passed; done().
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
 class CliResumeTest : public ::testing::Test {
   protected:
     void SetUp() override { MakeSite(site_.Path(), kPages); }
@@ -75,14 +86,13 @@ class CliResumeTest : public ::testing::Test {
 TEST_F(CliResumeTest, AStoppedCrawlGoesOnWhereItStood) {
     struct Row {
         int signalNumber;
-        std::chrono::milliseconds runFor;
         const char* holdSeconds;
-        int mostFetchedTwice;
+        bool afterAWrite;  // the signal comes once the state has been written by the timer
     };
-    // The state is written every 5 s: SIGKILL comes 1.5 s after a write, in which the one
-    // download at a time at 0.2 s a page fetches at most 8 pages.
-    for (const Row& row : {Row{SIGTERM, std::chrono::milliseconds(1500), "0.1", 1},
-                           Row{SIGKILL, std::chrono::milliseconds(6500), "0.2", 9}}) {
+    // SIGTERM writes the state as it stops the crawl; SIGKILL leaves the one the timer wrote
+    // last, every 5 s. The site takes 4 s (0.1 s a page) or 8 s (0.2 s), one page at a time, so
+    // both signals come halfway.
+    for (const Row& row : {Row{SIGTERM, "0.1", false}, Row{SIGKILL, "0.2", true}}) {
         SCOPED_TRACE(row.signalNumber);
         const std::filesystem::path log = work_.Path() / ("log" + std::to_string(row.signalNumber));
         const std::filesystem::path state =
@@ -93,10 +103,18 @@ TEST_F(CliResumeTest, AStoppedCrawlGoesOnWhereItStood) {
 
         RunningCli first(
             {"site", "--threads", "1", "--format", "lines", "--state", state.string(), root});
-        std::this_thread::sleep_for(row.runFor);
+        if (row.afterAWrite) {
+            ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(state); }))
+                << "the state is written while the crawl runs";
+        }
+        // A few pages are read (after the write, for SIGKILL) before the signal.
+        ASSERT_TRUE(first.WaitForLines(first.LineCount() + 3, std::chrono::seconds(60)));
         ::kill(first.Pid(), row.signalNumber);
-        first.WaitForExit(std::chrono::seconds(10));
-        first.WaitForOutput("\n", std::chrono::milliseconds(200));
+        // SIGTERM is caught and answered with its exit code; SIGKILL cannot be.
+        EXPECT_EQ(first.WaitForExit(std::chrono::seconds(30)),
+                  row.signalNumber == SIGTERM ? 143 : -2);
+        first.ReadToEnd(std::chrono::seconds(10));
+        const std::map<std::string, int> firstRequests = RequestCounts(log);
         ASSERT_TRUE(std::filesystem::exists(state));
         struct stat info {};
         ASSERT_EQ(::stat(state.c_str(), &info), 0);
@@ -104,6 +122,19 @@ TEST_F(CliResumeTest, AStoppedCrawlGoesOnWhereItStood) {
         const std::vector<std::string> before = Lines(first.Output());
         EXPECT_FALSE(before.empty());
         EXPECT_LT(before.size(), static_cast<std::size_t>(kPages)) << "the first run ended early";
+        const auto saved = tolvane::LoadCrawlState(state);
+        ASSERT_TRUE(std::holds_alternative<tolvane::CrawlState>(saved))
+            << std::get<std::string>(saved);
+        // The pages the state has as fetched and not queued again: a page in hand at the
+        // signal goes back to the queue.
+        const tolvane::CrawlState& savedState = std::get<tolvane::CrawlState>(saved);
+        std::set<std::string> queued;
+        for (const std::string& entry : savedState.queue)
+            queued.insert(entry.substr(entry.find('!') + 1));
+        std::vector<std::string> done;
+        for (const std::string& address : savedState.visited) {
+            if (!queued.contains(address)) done.push_back(address);
+        }
 
         const tolvane::testing::CliRun second =
             RunCli("site --threads 1 --format lines --resume '" + state.string() + "' --state '" +
@@ -118,13 +149,24 @@ TEST_F(CliResumeTest, AStoppedCrawlGoesOnWhereItStood) {
         if (row.signalNumber == SIGTERM) {
             EXPECT_EQ(reported.size(), distinct.size()) << "an address reported twice";
         }
+        const std::map<std::string, int> requests = RequestCounts(log);
+        // What the state says was fetched is not fetched again; what the first run fetched
+        // after its state was written is, once.
+        for (const std::string& address : done) {
+            ASSERT_TRUE(address.starts_with(root)) << address;
+            const std::string path = "/" + address.substr(root.size());
+            EXPECT_EQ(requests.count(path) == 0 ? 0 : requests.at(path), 1) << path;
+        }
         int fetchedTwice = 0;
-        for (const auto& [path, count] : RequestCounts(log)) {
+        for (const auto& [path, count] : requests) {
             EXPECT_LE(count, 2) << path;
             if (count > 1) ++fetchedTwice;
         }
-        EXPECT_LE(fetchedTwice, row.mostFetchedTwice);
-        EXPECT_EQ(RequestCounts(log).size(), static_cast<std::size_t>(kPages + 1));
+        EXPECT_LE(fetchedTwice, static_cast<int>(firstRequests.size() - done.size()));
+        if (row.signalNumber == SIGTERM) {
+            EXPECT_LE(fetchedTwice, 1) << "only the page in hand at the signal";
+        }
+        EXPECT_EQ(requests.size(), static_cast<std::size_t>(kPages + 1));
     }
 }
 
@@ -134,9 +176,9 @@ TEST_F(CliResumeTest, AResumedRunWithAnOutputFileWritesTheRowsOfBothRuns) {
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
     RunningCli first(
         {"site", "--threads", "1", "--format", "lines", "--state", state.string(), root});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(first.WaitForLines(3, std::chrono::seconds(60)));
     ::kill(first.Pid(), SIGINT);
-    EXPECT_EQ(first.WaitForExit(std::chrono::seconds(10)), 130);
+    EXPECT_EQ(first.WaitForExit(std::chrono::seconds(30)), 130);
     const std::filesystem::path output = work_.Path() / "all.txt";
     const tolvane::testing::CliRun second =
         RunCli("site --threads 1 --format lines --resume '" + state.string() + "' --output '" +

@@ -36,4 +36,25 @@ inline CliRun RunCli(const std::string& arguments, const std::string& environmen
                     TOLVANE_CLI_PATH + "' " + arguments);
 }
 
+struct SplitCliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// RunCli with stdout and stderr apart; stderr passes through the file errPath.
+inline SplitCliRun RunCliApart(const std::string& arguments, const std::string& errPath) {
+    const CliRun run = RunShell(std::string("{ cd '") + TOLVANE_TEST_DATA_DIR + "/cli' && '" +
+                                TOLVANE_CLI_PATH + "' " + arguments + " 2>'" + errPath + "'; }");
+    SplitCliRun split{run.exitCode, run.out, {}};
+    FILE* err = std::fopen(errPath.c_str(), "rb");
+    if (err == nullptr) return split;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), err)) > 0)
+        split.err.append(chunk.data(), got);
+    std::fclose(err);
+    return split;
+}
+
 }  // namespace tolvane::testing

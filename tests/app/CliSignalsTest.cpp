@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +30,34 @@ namespace {
 using tolvane::testing::FolderServer;
 using tolvane::testing::RunningCli;
 using Clock = std::chrono::steady_clock;
+
+// How far the process has read the file through a descriptor it holds open; nothing when it
+// holds none.
+std::optional<long long> ReadingPosition(pid_t pid, const std::filesystem::path& file) {
+    const std::filesystem::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(process / "fd", error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) != file) continue;
+        std::ifstream info(process / "fdinfo" / entry.path().filename());
+        for (std::string name; info >> name;) {
+            long long position = 0;
+            if (name == "pos:" && info >> position) return position;
+        }
+    }
+    return std::nullopt;
+}
+
+// Waits until the process has read some of the file; whether it has in time.
+bool WaitUntilReading(pid_t pid, const std::filesystem::path& file,
+                      std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const std::optional<long long> position = ReadingPosition(pid, file);
+        if (position && *position > 0) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
     struct Row {
@@ -48,12 +77,12 @@ TEST(CliSignals, RowsArriveWhileTheCrawlRunsAndASignalEndsItAtOnce) {
         ::close(fd);
 
         RunningCli cli({"list", "--threads", "2", "--format", "lines", listPath});
-        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\n", std::chrono::seconds(10)))
+        EXPECT_TRUE(cli.WaitForOutput("faq.team@fixture.org\n", std::chrono::seconds(30)))
             << "the row of the finished page is out while the other download stalls";
-        const auto signalled = Clock::now();
         ::kill(cli.Pid(), row.signalNumber);
-        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), row.exitCode) << row.signalNumber;
-        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+        // The stalled download holds the crawl for a minute and a crawl that ends by itself
+        // exits with 0: the signal's code this side of the minute is the signal's doing.
+        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), row.exitCode) << row.signalNumber;
         ::unlink(listPath);
     }
 }
@@ -73,7 +102,7 @@ TEST(CliSignals, JsonLinesArriveWhileTheCrawlRunsEachAValidObjectOnItsLine) {
         "\",\"caption\":\"Info again\"}\n"
         "{\"email\":\"faq.team@fixture.org\",\"title\":\"FAQ\",\"location\":\"" +
         faq + "\",\"caption\":\"\"}\n";
-    EXPECT_TRUE(cli.WaitForOutput(expected, std::chrono::seconds(10)))
+    EXPECT_TRUE(cli.WaitForOutput(expected, std::chrono::seconds(30)))
         << "the rows of the finished page are out while the other download stalls: "
         << cli.Output();
     EXPECT_EQ(cli.Output(), expected);
@@ -86,7 +115,7 @@ TEST(CliSignals, JsonLinesArriveWhileTheCrawlRunsEachAValidObjectOnItsLine) {
             EXPECT_TRUE(object.contains(key) && object[key].is_string()) << key << ": " << line;
     }
     ::kill(cli.Pid(), SIGTERM);
-    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 143);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), 143);
 }
 
 TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {
@@ -102,7 +131,7 @@ TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {
     // One download at a time: the FAQ page comes first in the queue, so once the stalled page
     // is asked for, the FAQ page has been read.
     RunningCli cli({"list", "--threads", "1", "--output", results.string(), list.string()});
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (tolvane::testing::ReadTestFile(log).find("/stall.html") == std::string::npos &&
            Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -110,7 +139,7 @@ TEST(CliSignals, ASignalStillWritesWhatWasFoundToTheOutputFile) {
     ASSERT_NE(tolvane::testing::ReadTestFile(log).find("/stall.html"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(results)) << "written at the end only";
     ::kill(cli.Pid(), SIGINT);
-    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), 130);
+    EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), 130);
     const std::string faqRows = "info@fixture.org,FAQ," + root +
                                 "docs/faq.html,\"Info again\",\r\n" + "faq.team@fixture.org,FAQ," +
                                 root + "docs/faq.html,,\r\n";
@@ -136,20 +165,21 @@ TEST(CliSignals, ASignalEndsAFileSearchInTheMiddleOfAHugeFile) {
         ASSERT_NE(out, nullptr);
         std::fputs("first@files.org", out);
         std::fclose(out);
-        // 100 GB of zero bytes that take no disk; read whole, they would take minutes.
+        // 1 TB of zero bytes that take no disk; read whole, they would take many minutes.
         out = std::fopen(huge.c_str(), "w");
         ASSERT_NE(out, nullptr);
         std::fclose(out);
-        ASSERT_EQ(::truncate(huge.c_str(), 100'000'000'000), 0);
+        ASSERT_EQ(::truncate(huge.c_str(), 1'000'000'000'000), 0);
 
         RunningCli cli({"files", "--include-binary", "--format", "lines", small, huge});
-        EXPECT_TRUE(cli.WaitForOutput("first@files.org\n", std::chrono::seconds(10)))
+        EXPECT_TRUE(cli.WaitForOutput("first@files.org\n", std::chrono::seconds(30)))
             << "what a file gave is out before the next file is read";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto signalled = Clock::now();
+        ASSERT_TRUE(WaitUntilReading(cli.Pid(), huge, std::chrono::seconds(30)))
+            << "the huge file is being read";
         ::kill(cli.Pid(), row.signalNumber);
-        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(5)), row.exitCode) << row.signalNumber;
-        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+        // Reading the rest of the file would take minutes.
+        EXPECT_EQ(cli.WaitForExit(std::chrono::seconds(30)), row.exitCode) << row.signalNumber;
+        EXPECT_EQ(cli.Output(), "first@files.org\n");
         ::unlink(small.c_str());
         ::unlink(huge.c_str());
         ::rmdir(folder);

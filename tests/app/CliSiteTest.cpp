@@ -4,17 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/CliRunner.h"
 #include "app/FolderServer.h"
+#include "storage/TempFolder.h"
 
 namespace {
 
 using tolvane::testing::CliRun;
 using tolvane::testing::FolderServer;
+using tolvane::testing::ReadTestFile;
 using tolvane::testing::RunCli;
+using tolvane::testing::RunCliApart;
+using tolvane::testing::Silence;
+using tolvane::testing::SilentServer;
+using tolvane::testing::SocksServer;
+using tolvane::testing::SplitCliRun;
+using tolvane::testing::TempFolder;
+using tolvane::testing::WriteTestFile;
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -57,20 +68,81 @@ TEST(CliSite, StalledDownloadIsAbortedAfterTheTimeOutAndItsPartialPageCounts) {
     FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
     ASSERT_GT(server.Port(), 0);
     const std::string root = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-    char listPath[] = "/tmp/tolvane-list-XXXXXX";
-    int fd = ::mkstemp(listPath);
-    ASSERT_GE(fd, 0);
-    std::string list = root + "stall.html\n" + root + "docs/faq.html\n";
-    ASSERT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
-    ::close(fd);
-    CliRun run = RunCli("list --timeout 5 " + std::string(listPath));
-    ::unlink(listPath);
+    TempFolder folder;
+    const std::string listPath = (folder.Path() / "urls.txt").string();
+    WriteTestFile(listPath, root + "stall.html\n" + root + "docs/faq.html\n");
+    const SplitCliRun run =
+        RunCliApart("list --timeout 5 " + listPath, (folder.Path() / "err").string());
     EXPECT_EQ(run.exitCode, 0);
     // The page's mailto row comes first, then its text in ascending order; the stalled page's
     // partial body counts once the time-out ends its download.
     EXPECT_EQ(run.out, "info@fixture.org,FAQ," + root + "docs/faq.html,\"Info again\",\r\n" +
                            "faq.team@fixture.org,FAQ," + root + "docs/faq.html,,\r\n" +
                            "stalled@fixture.org,Slow," + root + "stall.html,,\r\n");
+    // The starting address the time-out abandoned is named all the same.
+    EXPECT_TRUE(run.err.starts_with("tolvane-cli: Cannot fetch " + root +
+                                    "stall.html: Operation timed out after "))
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// Every starting address that the time-out abandons is named on stderr with the reason, whether
+// its server never answers or answers too slowly, directly or through a SOCKS proxy.
+TEST(CliSite, EachStartingAddressAbandonedByTheTimeOutIsNamedWithTheReason) {
+    SilentServer silent(Silence::Silent);
+    SilentServer trickle(Silence::Trickle);
+    TempFolder folder;
+    SocksServer socks((folder.Path() / "socks.log").string());
+    ASSERT_GT(silent.Port(), 0);
+    ASSERT_GT(trickle.Port(), 0);
+    ASSERT_GT(socks.Port(), 0);
+    const std::string silentRoot = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/";
+    const std::string trickleRoot = "http://127.0.0.1:" + std::to_string(trickle.Port()) + "/";
+    const std::string proxiedRoot = "http://localhost:" + std::to_string(silent.Port()) + "/";
+    std::vector<std::string> twelve;
+    std::string list;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.push_back((i % 2 == 0 ? trickleRoot : silentRoot) + std::to_string(i));
+        list += twelve.back() + "\n";
+    }
+    WriteTestFile(folder.Path() / "urls.txt", list);
+    struct Row {
+        std::string arguments;
+        std::vector<std::string> named;
+    };
+    const Row rows[] = {
+        {"list --timeout 5 --threads 12 '" + (folder.Path() / "urls.txt").string() + "'", twelve},
+        // The proxy gets the host name, as a proxy in front of a distant site would.
+        {"site --timeout 5 --proxy socks5h://127.0.0.1:" + std::to_string(socks.Port()) + " " +
+             proxiedRoot,
+         {proxiedRoot}},
+    };
+    for (const Row& row : rows) {
+        const SplitCliRun run = RunCliApart(row.arguments, (folder.Path() / "err").string());
+        EXPECT_EQ(run.exitCode, 1) << row.arguments << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << row.arguments;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < run.err.size();) {
+            const std::size_t end = run.err.find('\n', at);
+            lines.push_back(run.err.substr(at, end - at));
+            at = end == std::string::npos ? run.err.size() : end + 1;
+        }
+        ASSERT_EQ(lines.size(), row.named.size() + 1) << run.err;
+        EXPECT_EQ(lines.back(), "tolvane-cli: not one page of the search could be fetched");
+        for (const std::string& address : row.named) {
+            const std::string start =
+                "tolvane-cli: Cannot fetch " + address + ": Operation timed out after ";
+            const auto named = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+                return line.starts_with(start) && line.ends_with(
+                                                      " milliseconds with 0 bytes "
+                                                      "received");
+            });
+            EXPECT_NE(named, lines.end()) << address << " is not named in\n" << run.err;
+        }
+    }
+    EXPECT_EQ(ReadTestFile(folder.Path() / "socks.log"),
+              "1 socks5 domain localhost " + std::to_string(silent.Port()) + "\n")
+        << "the site was asked for through the proxy";
 }
 
 TEST(CliSite, RefusedStartingAddressGivesTheWindowsMessageAndExitTwo) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ChildProcess.h"
@@ -63,6 +64,32 @@ class FolderServer : public ScriptServer {
         if (!holdSeconds.empty()) arguments.insert(arguments.end(), {"--hold", holdSeconds});
         return arguments;
     }
+};
+
+// tests/net/socks_server.py on 127.0.0.1, a SOCKS5 and SOCKS4/4a proxy to loopback addresses
+// that logs a line per connection to the file.
+class SocksServer : public ScriptServer {
+  public:
+    explicit SocksServer(const std::string& logPath, std::vector<std::string> more = {})
+        : ScriptServer("../net/socks_server.py", Arguments(logPath, std::move(more))) {}
+
+  private:
+    static std::vector<std::string> Arguments(const std::string& logPath,
+                                              std::vector<std::string> more) {
+        more.insert(more.begin(), {"--log", logPath});
+        return more;
+    }
+};
+
+// serve_silent.py: a server that takes connections and never answers them, or, trickling, sends
+// the start of an answer one byte a second.
+enum class Silence { Silent, Trickle };
+class SilentServer : public ScriptServer {
+  public:
+    explicit SilentServer(Silence silence)
+        : ScriptServer("serve_silent.py", silence == Silence::Trickle
+                                              ? std::vector<std::string>{"--trickle"}
+                                              : std::vector<std::string>{}) {}
 };
 
 }  // namespace tolvane::testing

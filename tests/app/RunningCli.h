@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,17 +37,19 @@ class RunningCli {
 
     // Reads stdout until it holds the text or the time is up; whether it does.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (output_.find(text) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd poll{out_, POLLIN, 0};
-            if (::poll(&poll, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t got = ::read(out_, chunk, sizeof chunk);
-            if (got <= 0) break;
-            output_.append(chunk, static_cast<std::size_t>(got));
-        }
-        return output_.find(text) != std::string::npos;
+        return ReadUntil([&] { return output_.find(text) != std::string::npos; }, limit);
+    }
+    // Reads stdout until it holds that many line ends or the time is up; whether it does.
+    bool WaitForLines(std::size_t count, std::chrono::milliseconds limit) {
+        return ReadUntil([&] { return LineCount() >= count; }, limit);
+    }
+    // Reads stdout to its end (the program and its children have closed it) or until the time
+    // is up; whether the end came.
+    bool ReadToEnd(std::chrono::milliseconds limit) {
+        return ReadUntil([&] { return ended_; }, limit);
+    }
+    std::size_t LineCount() const {
+        return static_cast<std::size_t>(std::count(output_.begin(), output_.end(), '\n'));
     }
 
     // The exit code once the program has ended by itself, -2 when a signal killed it, or -1 when
@@ -67,9 +71,28 @@ class RunningCli {
     const std::string& Output() const { return output_; }
 
   private:
+    // Reads stdout until done() holds, the output ends or the time is up; done().
+    template <typename Done>
+    bool ReadUntil(const Done& done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pollfd poll{out_, POLLIN, 0};
+            if (::poll(&poll, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(out_, chunk, sizeof chunk);
+            if (got <= 0) {
+                ended_ = true;
+                break;
+            }
+            output_.append(chunk, static_cast<std::size_t>(got));
+        }
+        return done();
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
     bool exited_ = false;
+    bool ended_ = false;  // stdout has been read to its end
     std::string output_;
 };
 

@@ -177,6 +177,30 @@ TEST_F(FileRunTest, LargeFileIsReadInStepsAndAnAddressAcrossAChunkBoundaryIsFoun
     EXPECT_EQ(view.finished.size(), 1u);
 }
 
+// What stands before an address at the end of one chunk still decides how the address that
+// begins the next chunk is read.
+TEST_F(FileRunTest, AnEscapeOrALetterBeforeAnAddressInTheChunkBeforeIsNoPartOfIt) {
+    constexpr std::size_t kChunk = FileChunkReader::kChunkSize;
+    std::string text(kChunk - 1, ' ');
+    text += "%20info@site.org";  // the first chunk ends in "%"
+    text += std::string(kChunk - text.size() % kChunk - 2, ' ');
+    text += "j\xC3\xBCrgen@weber-bau.de";  // the second chunk ends in "j\xC3"
+    text += " kept@site.org";
+    view.options.files.fileList = {File("big.txt", text)};
+    engine.StartSearch(view.options);
+    RunSteps();
+    EXPECT_EQ(RowEmails(), (std::vector<std::string>{"info@site.org", "kept@site.org"}));
+}
+
+TEST_F(FileRunTest, AJsonFileHasItsEscapesReadAndATextFileKeepsItsBackslashes) {
+    const std::string text = R"({"mail":"\nintake@site.org","alt":"bo\u0040site.org"})";
+    view.options.files.fileList = {File("contacts.json", text), File("copy.txt", text)};
+    engine.StartSearch(view.options);
+    RunSteps();
+    EXPECT_EQ(RowEmails(),
+              (std::vector<std::string>{"intake@site.org", "bo@site.org", "nintake@site.org"}));
+}
+
 TEST_F(FileRunTest, ContinueWhileTheStoppedRunStillReadsStartsOverAndCountsThatRun) {
     constexpr std::size_t kChunk = FileChunkReader::kChunkSize;
     // Cut after the first chunk, the text would end in an address that looks whole.

@@ -594,6 +594,64 @@ TEST_F(SearchEngineTest, StartingAddressThatCannotBeFetchedIsNamedWithTheReason)
     EXPECT_EQ(view.notices.size(), 1u);
 }
 
+// A starting address the time-out abandons is named with its reason, in libcurl's words, as one
+// that fails is; a link is not, and neither is a request a pause takes back.
+TEST_F(SearchEngineTest, StartingAddressAbandonedByTheTimeOutIsNamedWithTheReason) {
+    struct Row {
+        const char* what;
+        std::string received;  // the part of the body that came before the time-out
+        std::vector<std::string> notices;
+    };
+    const Row rows[] = {
+        {"no answer at all",
+         "",
+         {"Cannot fetch http://h.org/1: Operation timed out after 5001 milliseconds with 0 "
+          "bytes received",
+          "Cannot fetch http://h.org/2: Operation timed out after 5001 milliseconds with 0 "
+          "bytes received"}},
+        {"a trickle",
+         "abc",
+         {"Cannot fetch http://h.org/1: Operation timed out after 5001 milliseconds with 3 "
+          "bytes received",
+          "Cannot fetch http://h.org/2: Operation timed out after 5001 milliseconds with 3 "
+          "bytes received"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        view.notices.clear();
+        view.options.activeTab = SearchTab::List;
+        view.options.connection.timeoutSeconds = 5;
+        view.options.list.addressList = {"http://h.org/1", "http://h.org/2"};
+        engine.StartSearch(view.options);
+        for (const int slot : network.BusySlots())
+            network.Client(slot).Receive(row.received);
+        clock.now += 5001;
+        timers.timers[0]->Fire();
+        network.DeliverAborted();
+        EXPECT_EQ(view.notices, row.notices);
+    }
+
+    // A link that times out is one of the many dead links of a crawl.
+    view.notices.clear();
+    view.options.connection.maxThreads = 1;
+    view.options.list.addressList = {"http://h.org/"};
+    view.options.list.depthItem = 0;
+    engine.StartSearch(view.options);
+    network.Client(1).Serve(200, "text/html", "<a href=slow.html>x</a>");
+    ASSERT_EQ(network.requestLog.back(), "http://h.org/slow.html");
+    clock.now += 5001;
+    timers.timers[0]->Fire();
+    network.DeliverAborted();
+    EXPECT_EQ(view.notices, std::vector<std::string>{});
+
+    // A pause aborts the requests in flight without their being abandoned.
+    view.options.list.addressList = {"http://h.org/paused"};
+    engine.StartSearch(view.options);
+    engine.PauseSearch();
+    network.DeliverAborted();
+    EXPECT_EQ(view.notices, std::vector<std::string>{});
+}
+
 TEST_F(SearchEngineTest, ListWithoutUrlFilterBoxIgnoresTheSiteTabsWords) {
     view.options.activeTab = SearchTab::List;
     view.options.list.depthItem = 0;
@@ -621,6 +679,61 @@ TEST_F(SearchEngineTest, AZeroByteInAPageHidesNoAddressOrLinkAfterIt) {
     EXPECT_EQ(RowEmails(), (std::vector<std::string>{"after@site.org", "before@site.org",
                                                      "glued@site.org", "tail@site.org"}));
     EXPECT_EQ(network.requestLog.back(), "http://site.org/z.html");
+}
+
+// The remains of an escape are no part of an address: percent escapes glued to the front in any
+// text, string escapes in scripts and JSON. A page's text keeps its backslashes, so the rows
+// marked "kept" give what they gave before.
+TEST(SearchEngineEscapes, EscapesBeforeAndInsideAnAddressAreReadAsTheyAreMeant) {
+    struct Row {
+        const char* what;
+        const char* contentType;
+        std::string body;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"percent escape in text", "text/html", "<p>%20info@site.org</p>", {"info@site.org"}},
+        {"percent-encoded mailto",
+         "text/html",
+         "<a href='mailto:info%40site.org'>Write</a>",
+         {"info@site.org"}},
+        {"\\u escapes in a script",
+         "text/html",
+         R"(<script>var a = "\u003cfoo@site.org\u003e", b = "ann\u0040site.org";</script>)",
+         {"ann@site.org", "foo@site.org"}},
+        {"\\n in a script",
+         "text/html",
+         R"(<script>x = "\nintake@site.org";</script>)",
+         {"intake@site.org"}},
+        // A crawl reads a response only when its Content-Type names text.
+        {"JavaScript",
+         "text/javascript",
+         R"(var m = {"mail":"\nintake@site.org","alt":"bo\x40site.org"};)",
+         {"bo@site.org", "intake@site.org"}},
+        {"letter outside ASCII",
+         "text/html; charset=utf-8",
+         "<p>j\xC3\xBCrgen.weber@weber-bau.de</p>",
+         {}},
+        {"kept: Windows paths in text",
+         "text/html",
+         R"(<p>C:\name@site.org \\server\team@site.org</p>)",
+         {"name@site.org", "team@site.org"}},
+        {"kept: percent before a non-escape",
+         "text/html",
+         "<p>100%real@site.org</p>",
+         {"real@site.org"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing::EngineRig rig;
+        rig.view.options.site.startingUrl = "http://site.org/";
+        rig.engine.StartSearch(rig.view.options);
+        rig.Fetching("http://site.org/").Serve(200, row.contentType, row.body);
+        std::vector<std::string> emails;
+        for (const ResultRow& result : rig.results.Rows())
+            emails.push_back(result.email);
+        EXPECT_EQ(emails, row.emails);
+    }
 }
 
 TEST_F(SearchEngineTest, TitlesAndCaptionsAreDecodedWithThePagesCharacterSet) {

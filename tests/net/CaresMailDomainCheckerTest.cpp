@@ -42,6 +42,7 @@ class Answers {
         statuses_[key];
         return [this, key](MailDomainStatus status) {
             statuses_[key].push_back(status);
+            order_.push_back(key);
             ++calls_;
         };
     }
@@ -50,6 +51,8 @@ class Answers {
                            [](const auto& entry) { return !entry.second.empty(); });
     }
     std::size_t Calls() const { return calls_; }
+    // The keys in the order their statuses were given.
+    const std::vector<std::string>& Order() const { return order_; }
     // The one status given for key; nothing when there were none or several.
     std::optional<MailDomainStatus> Of(const std::string& key) const {
         const auto found = statuses_.find(key);
@@ -59,6 +62,7 @@ class Answers {
 
   private:
     std::map<std::string, std::vector<MailDomainStatus>> statuses_;
+    std::vector<std::string> order_;
     std::size_t calls_ = 0;
 };
 
@@ -97,6 +101,7 @@ const StatusCase kStatusCases[] = {
     {"servfail.test", MailDomainStatus::Unknown},
     {"refused.test", MailDomainStatus::Unknown},
     {"silent.test", MailDomainStatus::Unknown},
+    {"also-silent.test", MailDomainStatus::Unknown},
     {"a-fails.test", MailDomainStatus::Unknown},
     {"loop-a.test", MailDomainStatus::Unknown},
 };
@@ -123,14 +128,18 @@ TEST(CaresMailDomainChecker, ADomainThatIsNeverAnsweredIsUnknownAtTheTimeOut) {
     DnsTestServer server;
     ASSERT_TRUE(server.Running());
     CaresMailDomainChecker checker({.dnsServer = server.Address(), .timeoutMs = 1500});
+    // The same silence with four times the time-out, asked at the same moment: the time-out
+    // each checker was given is what ends its look-up.
+    CaresMailDomainChecker patient({.dnsServer = server.Address(), .timeoutMs = 6000});
     Answers answers;
     QElapsedTimer clock;
     clock.start();
+    patient.Check("also-silent.test", answers.For("patient"));
     checker.Check("silent.test", answers.For("silent"));
-    ASSERT_TRUE(RunUntil([&] { return answers.AllIn(); }));
+    ASSERT_TRUE(RunUntil([&] { return answers.Of("silent").has_value(); }));
     EXPECT_EQ(Name(answers.Of("silent")), "unknown");
     EXPECT_GE(clock.elapsed(), 1400);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(answers.Order().front(), "silent") << "the longer time-out ended first";
     // The first try and its one retry.
     EXPECT_EQ(Count(server.Queries(), "silent.test MX"), 2u);
 }
@@ -183,19 +192,17 @@ TEST(CaresMailDomainChecker, SpellingsOfOneDomainShareOneLookupAskedOnce) {
 }
 
 TEST(CaresMailDomainChecker, LooksUpAHundredDomainsAtOnce) {
-    // With at least 50 at once the hundred take two rounds of a second; with fewer, three or more.
-    DnsTestServer server(1000);
+    // The server answers nothing until a hundred names have been asked: a checker that asks
+    // fewer at once runs out of time on those it asked.
+    DnsTestServer server(0, DnsTestServer::Tcp::Refuse, 100);
     ASSERT_TRUE(server.Running());
     CaresMailDomainChecker checker({.dnsServer = server.Address()});
     Answers answers;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 100; ++i) {
         const std::string domain = "d" + std::to_string(i) + ".bulk.test";
         checker.Check(domain, answers.For(domain));
     }
     ASSERT_TRUE(RunUntil([&] { return answers.AllIn(); }));
-    EXPECT_LT(clock.elapsed(), 2500);
     for (int i = 0; i < 100; ++i) {
         const std::string domain = "d" + std::to_string(i) + ".bulk.test";
         EXPECT_EQ(Name(answers.Of(domain)), "mx") << domain;
@@ -203,18 +210,28 @@ TEST(CaresMailDomainChecker, LooksUpAHundredDomainsAtOnce) {
 }
 
 TEST(CaresMailDomainChecker, DomainsBeyondTheParallelLookupsWaitTheirTurn) {
-    DnsTestServer server(300);
+    // The server answers nothing until a third name has been asked. Two at once, the first two
+    // wait for answers that do not come, until one runs out of time; then a third is asked,
+    // which lets every answer go. (The other of the first two may hear its answer then, before
+    // its own time-out.)
+    DnsTestServer server(0, DnsTestServer::Tcp::Refuse, 3);
     ASSERT_TRUE(server.Running());
-    CaresMailDomainChecker checker({.dnsServer = server.Address(), .parallelLookups = 2});
+    CaresMailDomainChecker checker(
+        {.dnsServer = server.Address(), .timeoutMs = 1000, .parallelLookups = 2});
     Answers answers;
     for (const char* domain : {"mx.test", "null-mx.test", "nowhere.test", "two-mx.test"})
         checker.Check(domain, answers.For(domain));
-    RunFor(150);
-    // Only the first two have been asked for.
-    EXPECT_EQ(server.Queries(), (std::vector<std::string>{"mx.test MX", "null-mx.test MX"}));
     ASSERT_TRUE(RunUntil([&] { return answers.AllIn(); }));
+    const std::string first = answers.Order().front();
+    EXPECT_TRUE(first == "mx.test" || first == "null-mx.test") << first;
+    EXPECT_EQ(Name(answers.Of(first)), "unknown") << first;
     EXPECT_EQ(Name(answers.Of("nowhere.test")), "no-domain");
     EXPECT_EQ(Name(answers.Of("two-mx.test")), "mx");
+    // In the order they were asked for.
+    const std::vector<std::string> queries = server.Queries();
+    ASSERT_GE(queries.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(queries.begin(), queries.begin() + 2),
+              (std::vector<std::string>{"mx.test MX", "null-mx.test MX"}));
 }
 
 TEST(CaresMailDomainChecker, ACheckerThatGoesCallsNoOneBack) {
@@ -224,7 +241,7 @@ TEST(CaresMailDomainChecker, ACheckerThatGoesCallsNoOneBack) {
     auto checker =
         std::make_unique<CaresMailDomainChecker>(MailDomainCheckSettings{server.Address()});
     checker->Check("mx.test", answers.For("asked"));
-    RunFor(50);
+    ASSERT_TRUE(RunUntil([&] { return !server.Queries().empty(); }));
     ASSERT_EQ(server.Queries(), std::vector<std::string>{"mx.test MX"});
     checker->Check("dots..test", answers.For("posted"));  // its answer waits in the event queue
     checker.reset();

@@ -23,14 +23,15 @@ QString TcpMode(DnsTestServer::Tcp tcp) {
 
 }  // namespace
 
-DnsTestServer::DnsTestServer(int delayMs, Tcp tcp) {
+DnsTestServer::DnsTestServer(int delayMs, Tcp tcp, int holdUntilNames) {
     // Its error output goes to the test's, so a failing script shows why.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(TOLVANE_PYTHON3),
-                   {QStringLiteral(TOLVANE_NET_TEST_DIR "/dns_server.py"),
-                    QStringLiteral("--delay-ms"), QString::number(delayMs), QStringLiteral("--log"),
-                    QString::fromStdString((folder_.Path() / "queries.log").string()),
-                    QStringLiteral("--tcp"), TcpMode(tcp)});
+    process_.start(
+        QStringLiteral(TOLVANE_PYTHON3),
+        {QStringLiteral(TOLVANE_NET_TEST_DIR "/dns_server.py"), QStringLiteral("--delay-ms"),
+         QString::number(delayMs), QStringLiteral("--log"),
+         QString::fromStdString((folder_.Path() / "queries.log").string()), QStringLiteral("--tcp"),
+         TcpMode(tcp), QStringLiteral("--hold-until-names"), QString::number(holdUntilNames)});
     if (!process_.waitForStarted(5000)) return;
     const QDeadlineTimer deadline(10000);
     while (!process_.canReadLine() && !deadline.hasExpired()) {

@@ -15,8 +15,9 @@ class DnsTestServer {
     // What its TCP port does when a truncated answer sends the client there.
     enum class Tcp { Refuse, Close, Serve };
 
-    // delayMs: how long every answer waits.
-    explicit DnsTestServer(int delayMs = 0, Tcp tcp = Tcp::Refuse);
+    // delayMs: how long every answer waits. holdUntilNames: no answer goes out before that many
+    // different names have been asked (0: none is held).
+    explicit DnsTestServer(int delayMs = 0, Tcp tcp = Tcp::Refuse, int holdUntilNames = 0);
     ~DnsTestServer();
     DnsTestServer(const DnsTestServer&) = delete;
     DnsTestServer& operator=(const DnsTestServer&) = delete;

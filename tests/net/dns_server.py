@@ -15,8 +15,14 @@ and no records, so that the client asks again over TCP. What the TCP port does i
 "serve" answers over TCP as over UDP, records and all.
 
 Usage: dns_server.py [--delay-ms N] [--log FILE] [--tcp refuse|close|serve]
+                     [--hold-until-names N]
   --log FILE   appends "NAME TYPE" (the name as asked, the type's mnemonic) for every query,
                before its answer is sent
+  --hold-until-names N
+               sends no UDP answer until N different names have been asked (a truncated one
+               excepted); the answers held until then go out at that moment (each after its
+               delay), and later ones as usual. A client that asks fewer names at once hears
+               nothing.
 """
 
 import argparse
@@ -55,6 +61,7 @@ ZONE = {
     "servfail.test": {"*": "SERVFAIL"},
     "refused.test": {"*": "REFUSED"},
     "silent.test": {"*": SILENT},
+    "also-silent.test": {"*": SILENT},
     "a-fails.test": {"A": "SERVFAIL"},
     "aaaa-fails.test": {"A": ["192.0.2.2"], "AAAA": "SERVFAIL"},
     "slow-mx.test": {"MX": [(10, "mail.mx.test")], "delay": 400},
@@ -175,10 +182,13 @@ async def serve_tcp_client(reader, writer, mode):
 
 
 class DnsProtocol(asyncio.DatagramProtocol):
-    def __init__(self, delay_ms, log):
+    def __init__(self, delay_ms, log, hold_until_names):
         self.delay_ms = delay_ms
         self.log = log
         self.transport = None
+        self.hold_until_names = hold_until_names
+        self.names = set()
+        self.held = []  # (reply, address, seconds to wait) sent once enough names were asked
 
     def connection_made(self, transport):
         self.transport = transport
@@ -193,6 +203,7 @@ class DnsProtocol(asyncio.DatagramProtocol):
             self.log.write(f"{asked} {type_name}\n")
             self.log.flush()
         name = asked.lower().rstrip(".")
+        self.names.add(name)
         if (node_of(name) or {}).get("truncate"):
             self.transport.sendto(build_reply(qid, flags, question_bytes, NOERROR, [], True), addr)
             return
@@ -200,18 +211,24 @@ class DnsProtocol(asyncio.DatagramProtocol):
         if rcode == SILENT:
             return
         reply = build_reply(qid, flags, question_bytes, rcode, answers, False)
-        wait = (self.delay_ms + delay) / 1000
-        if wait > 0:
-            asyncio.get_running_loop().call_later(wait, self.transport.sendto, reply, addr)
-        else:
-            self.transport.sendto(reply, addr)
+        self.held.append((reply, addr, (self.delay_ms + delay) / 1000))
+        if len(self.names) < self.hold_until_names:
+            return
+        for held_reply, client, wait in self.held:
+            if wait > 0:
+                asyncio.get_running_loop().call_later(wait, self.transport.sendto, held_reply,
+                                                      client)
+            else:
+                self.transport.sendto(held_reply, client)
+        self.held = []
 
 
 async def serve(arguments):
     log = open(arguments.log, "a") if arguments.log else None
     loop = asyncio.get_running_loop()
     transport, _ = await loop.create_datagram_endpoint(
-        lambda: DnsProtocol(arguments.delay_ms, log), local_addr=("127.0.0.1", 0))
+        lambda: DnsProtocol(arguments.delay_ms, log, arguments.hold_until_names),
+        local_addr=("127.0.0.1", 0))
     port = transport.get_extra_info("sockname")[1]
     if arguments.tcp != "refuse":
         await asyncio.start_server(lambda r, w: serve_tcp_client(r, w, arguments.tcp),
@@ -230,6 +247,7 @@ def main():
     parser.add_argument("--delay-ms", type=int, default=0)
     parser.add_argument("--log")
     parser.add_argument("--tcp", choices=["refuse", "close", "serve"], default="refuse")
+    parser.add_argument("--hold-until-names", type=int, default=0)
     asyncio.run(serve(parser.parse_args()))
 
 

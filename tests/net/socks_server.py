@@ -3,7 +3,8 @@
 
 Listens on 127.0.0.1 and an ephemeral port and prints the port number on its first line. Speaks
 SOCKS5 without authentication (CONNECT only, to an IPv4 address or a domain name) and SOCKS4 and
-SOCKS4a (CONNECT only). Connects only to loopback addresses and refuses every other destination.
+SOCKS4a (CONNECT only). With --credentials USER:PASSWORD, SOCKS5 takes only the user name and
+password method (RFC 1929) with that login, and SOCKS4 is refused. Connects only to loopback addresses and refuses every other destination.
 Appends one line per connection to the log file, numbered from 1 in the order the connections
 came, before it answers the request:
   <n> socks5 domain localhost 8080
@@ -11,7 +12,7 @@ came, before it answers the request:
   <n> refused <why>
 Runs until it is ended with SIGTERM.
 
-Usage: socks_server.py --log FILE
+Usage: socks_server.py --log FILE [--credentials USER:PASSWORD]
 """
 
 import argparse
@@ -63,12 +64,31 @@ def loopback_address(host):
     raise Refused("not a loopback destination: " + host)
 
 
-def read_socks5_request(sock):
+def read_login(sock, credentials):
+    """The user name and password subnegotiation of RFC 1929."""
+    if read_exactly(sock, 1)[0] != 1:
+        raise Refused("a login of another version")
+    user = read_exactly(sock, read_exactly(sock, 1)[0]).decode("utf-8", "replace")
+    password = read_exactly(sock, read_exactly(sock, 1)[0]).decode("utf-8", "replace")
+    if user + ":" + password != credentials:
+        sock.sendall(b"\x01\x01")
+        raise Refused("a wrong login for " + user)
+    sock.sendall(b"\x01\x00")
+
+
+def read_socks5_request(sock, credentials):
     methods = read_exactly(sock, read_exactly(sock, 1)[0])
-    if 0 not in methods:
+    if credentials is not None:
+        if 2 not in methods:
+            sock.sendall(b"\x05\xff")
+            raise Refused("socks5 without the user name and password method")
+        sock.sendall(b"\x05\x02")
+        read_login(sock, credentials)
+    elif 0 not in methods:
         sock.sendall(b"\x05\xff")
         raise Refused("socks5 without the no-authentication method")
-    sock.sendall(b"\x05\x00")
+    else:
+        sock.sendall(b"\x05\x00")
     version, command, _, kind = read_exactly(sock, 4)
     if version != 5 or command != 1:
         sock.sendall(b"\x05\x07\x00\x01" + bytes(6))
@@ -113,12 +133,14 @@ def log(line, log_path):
             log_file.write(line + "\n")
 
 
-def serve(client, number, log_path):
+def serve(client, number, log_path, credentials):
     version = None
     try:
         version = read_exactly(client, 1)[0]
         if version == 5:
-            request = read_socks5_request(client)
+            request = read_socks5_request(client, credentials)
+        elif version == 4 and credentials is not None:
+            raise Refused("socks4 has no password")
         elif version == 4:
             request = read_socks4_request(client)
         else:
@@ -154,6 +176,7 @@ def serve(client, number, log_path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
+    parser.add_argument("--credentials")
     options = parser.parse_args()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -164,7 +187,8 @@ def main():
     while True:
         client, _ = listener.accept()
         connection_count += 1
-        threading.Thread(target=serve, args=(client, connection_count, options.log),
+        threading.Thread(target=serve,
+                         args=(client, connection_count, options.log, options.credentials),
                          daemon=True).start()
 
 

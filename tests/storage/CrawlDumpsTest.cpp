@@ -24,6 +24,11 @@ TEST(DumpCrawlLists, WritesBothListsInTheirOrder) {
          {{2, "http://y/"}, {1, "http://x/"}},
          "http://A/\r\nhttp://b/\r\n",
          "1!http://x/\r\n2!http://y/\r\n"},
+        // A password in an address is not written; the user name and the rest are.
+        {{"http://ann:pw@h/", "http://h/a@b:c"},
+         {{0, "http://bob:secret@h/x"}, {10, "http://h/?a:b@c"}},
+         "http://ann@h/\r\nhttp://h/a@b:c\r\n",
+         "0!http://bob@h/x\r\n10!http://h/?a:b@c\r\n"},
     };
     for (const Row& row : rows) {
         TempFolder folder;

@@ -120,6 +120,17 @@ TEST(SaveDataFiles, WritesTenNewestAddressesAndTheFieldsExactly) {
     EXPECT_EQ(read.filters.domainInclusions, "a\r\n\r\n");
 }
 
+TEST(SaveDataFiles, RecentAddressesAreWrittenWithoutTheirPasswords) {
+    TempFolder folder;
+    DataFiles files;
+    files.recentAddresses = {"http://bob:secret@site.org/", "https://:pw@site.org:8443/a",
+                             "site.org/mail@x:y", "http://ann@site.org/"};
+    EXPECT_TRUE(SaveDataFiles(folder.Path(), files, RecentAddressesFile::Write).empty());
+    EXPECT_EQ(ReadTestFile(folder.Path() / "recent.dat"),
+              "http://bob@site.org/\r\nhttps://@site.org:8443/a\r\nsite.org/mail@x:y\r\n"
+              "http://ann@site.org/\r\n");
+}
+
 TEST(SaveDataFiles, RecentAddressesAreNotWrittenWhenSkipped) {
     TempFolder folder;
     DataFiles files;

@@ -65,6 +65,28 @@ TEST(SaveSettings, RoundTripKeepsThePasswordsInTheStoreAndOutOfTheFile) {
     EXPECT_EQ(fileOnly.settings.Number(SettingKey::MaxThreads), 25);
 }
 
+// The window's "Proxy:" may hold "socks5h://bob:secret@host": the file gets the host and the
+// user name, the credential store the password, and the next start uses the same credentials.
+TEST(SaveSettings, APasswordInTheProxyAddressGoesToTheStoreNotTheFile) {
+    TempFolder folder;
+    MemoryCredentialStore store;
+    Settings saved;
+    saved.SetFlag(SettingKey::UseProxy, true);
+    saved.SetText(SettingKey::ProxyHost, "socks5h://bob:s%40cret@127.0.0.1");
+    saved.SetText(SettingKey::ProxyPassword, "older");
+    EXPECT_TRUE(SaveSettings(folder.Path(), saved, store).empty());
+    const std::string optset = DecodeSettingsFile(ReadTestFile(folder.Path() / "optset.dat"));
+    EXPECT_NE(optset.find("\r\nEdit12=socks5h://127.0.0.1\r\n"), std::string::npos);
+    EXPECT_NE(optset.find("\r\nEdit14=bob\r\n"), std::string::npos);
+    EXPECT_EQ(optset.find("cret"), std::string::npos);
+    EXPECT_EQ(ReadTestFile(folder.Path() / "options.txt").find("cret"), std::string::npos);
+    EXPECT_EQ(store.Load("Edit15"), "s@cret");
+    const SettingsLoad load = LoadSettings(folder.Path(), 0, store);
+    EXPECT_EQ(load.settings.Text(SettingKey::ProxyHost), "socks5h://127.0.0.1");
+    EXPECT_EQ(load.settings.Text(SettingKey::ProxyUsername), "bob");
+    EXPECT_EQ(load.settings.Text(SettingKey::ProxyPassword), "s@cret");
+}
+
 TEST(SaveSettings, EmptyPasswordIsRemovedFromTheStore) {
     TempFolder folder;
     MemoryCredentialStore store;
@@ -116,8 +138,8 @@ TEST(LoadSettings, APipeOrADeviceInPlaceOfTheFileGivesTheDefaultsAtOnce) {
     }
 }
 
-// optset.dat as version 1.12 wrote it, every setting away from its default: the file keys are
-// the field names of the original forms, whatever our names for the settings.
+// optset.dat as version 1.12 wrote it, every setting away from its default: each setting is read
+// and written under the settings file's key (Edit10, ComboBox2, ...), whatever our name for it.
 TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByte) {
     struct Row {
         SettingKey key;

@@ -85,6 +85,47 @@ TEST(FormatSettingsText, WritesFiftyLinesInKeyOrderWithoutThePasswords) {
     EXPECT_TRUE(text.starts_with("CheckBox1=0\r\nCheckBox10=0\r\nCheckBox11=-1\r\n"));
 }
 
+// A password typed into the proxy address never reaches a settings text: the address's user
+// information moves to the proxy user name and password, the fields libcurl would have it win
+// over.
+TEST(FormatSettingsText, TheProxyAddressIsWrittenWithoutItsUserInformation) {
+    struct Row {
+        std::string proxyHost;
+        std::string proxyUsername;  // the field, before
+        std::string writtenHost;
+        std::string writtenUsername;
+        std::string storedPassword;  // the proxy password of SettingsAsStored
+    };
+    const Row rows[] = {
+        {"socks5h://127.0.0.1", "", "socks5h://127.0.0.1", "", "field"},
+        {"socks5h://bob:secret@127.0.0.1", "", "socks5h://127.0.0.1", "bob", "secret"},
+        {"bob:secret@proxy.example", "alice", "proxy.example", "bob", "secret"},
+        {"http://b%40corp:se%3Acret@[::1]", "", "http://[::1]", "b@corp", "se:cret"},
+        {"socks5://bob@proxy.example", "alice", "socks5://proxy.example", "bob", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proxyHost);
+        Settings settings;
+        settings.SetText(SettingKey::ProxyHost, row.proxyHost);
+        settings.SetText(SettingKey::ProxyUsername, row.proxyUsername);
+        settings.SetText(SettingKey::ProxyPassword, "field");
+        const std::string text = FormatSettingsText(settings);
+        EXPECT_NE(text.find("\r\nEdit12=" + row.writtenHost + "\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\r\nEdit14=" + row.writtenUsername + "\r\n"), std::string::npos);
+        EXPECT_EQ(text.find("secret"), std::string::npos);
+        EXPECT_EQ(text.find("cret"), std::string::npos);
+        const Settings stored = SettingsAsStored(settings);
+        EXPECT_EQ(stored.Text(SettingKey::ProxyHost), row.writtenHost);
+        EXPECT_EQ(stored.Text(SettingKey::ProxyUsername), row.writtenUsername);
+        EXPECT_EQ(stored.Text(SettingKey::ProxyPassword), row.storedPassword);
+    }
+    // Settings without user information in the proxy address are written as they always were.
+    Settings plain;
+    plain.SetText(SettingKey::ProxyHost, "proxy.example");
+    plain.SetText(SettingKey::ProxyUsername, "alice");
+    EXPECT_EQ(SettingsAsStored(plain), plain);
+}
+
 TEST(ReadSettingsText, RestoresEverySettingOfTheFile) {
     for (int variant : {0, 1}) {
         const Settings saved = ChangedSettings(variant);  // the passwords set too

@@ -80,6 +80,51 @@ TEST(WriteFileAtomically, MissingFolderOrAFolderInTheWayIsAnError) {
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
+// The temporary file beside a file of the longest name a folder entry may have (255 bytes)
+// must fit that limit too, and stay in the same folder.
+TEST(FileReplacement, AFileNameOfUpTo255BytesHasATemporaryNameThatFits) {
+    std::string accents;
+    while (accents.size() + 2 <= 254)
+        accents += "\xC3\xA9";  // é
+    struct Row {
+        const char* what;
+        std::string name;
+        std::size_t kept;  // the bytes of the name the temporary name keeps
+    };
+    const Row rows[] = {
+        {"one byte", "a", 1},
+        {"247 bytes, the longest kept whole", std::string(247, 'b'), 247},
+        {"248 bytes", std::string(248, 'c'), 247},
+        {"255 bytes", std::string(251, 'd') + ".csv", 247},
+        {"255 bytes of two-byte characters and one more, cut between two", accents + "x", 246},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const std::filesystem::path path = folder.Path() / row.name;
+        {
+            FileReplacement file(path);
+            ASSERT_FALSE(file.Failure().has_value()) << file.Failure()->reason;
+            EXPECT_TRUE(file.Append("rows\r\n"));
+            // The temporary file, the one entry of the folder before the commit.
+            const std::vector<std::string> names = testing::NamesIn(folder.Path());
+            ASSERT_EQ(names.size(), 1u);
+            const std::string& temporary = names[0];
+            EXPECT_LE(temporary.size(), 255u);
+            ASSERT_GT(temporary.size(), 8u);
+            EXPECT_EQ(temporary[0], '.');
+            const std::string kept = temporary.substr(1, temporary.size() - 8);
+            EXPECT_TRUE(row.name.starts_with(kept)) << temporary;
+            EXPECT_EQ(kept.size(), row.kept);
+            EXPECT_FALSE(file.Commit().has_value());
+        }
+        EXPECT_EQ(ReadTestFile(path), "rows\r\n");
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+        EXPECT_FALSE(WriteFileAtomically(path, "again").has_value());
+        EXPECT_EQ(ReadTestFile(path), "again");
+    }
+}
+
 TEST(FileReplacement, PiecesReplaceTheFileOnlyAtTheCommit) {
     TempFolder folder;
     const std::filesystem::path path = folder.Path() / "export.csv";

@@ -1,6 +1,7 @@
 // The window as an assistive tool meets it: through the accessibility interfaces of its widgets.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -142,6 +143,61 @@ TEST(Accessibility, EveryDropDownAndNumberFieldIsNamedByTheCaptionBesideIt) {
     }
     // Every page with a drop-down or number field was walked, not none of them.
     EXPECT_GT(fields, 0);
+}
+
+// What a screen reader hears as a drop-down's setting: its value and its text, and the item its
+// list has selected, all the item shown, though the list has never been opened.
+void ExpectEveryDropDownTellsWhatItShows(MainWindow& window) {
+    const QList<QComboBox*> combos = window.findChildren<QComboBox*>();
+    ASSERT_FALSE(combos.isEmpty());
+    for (QComboBox* combo : combos) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        ASSERT_FALSE(combo->view()->isVisible());
+        const QString shown =
+            combo->isEditable() ? combo->lineEdit()->text() : combo->currentText();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Value), shown);
+        QAccessibleTextInterface* text = face->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+        if (combo->isEditable()) continue;  // the typed text is its line edit's
+        QAccessibleInterface* list = face->child(0);
+        ASSERT_NE(list, nullptr);
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (list->child(i)->state().selected)
+                selected << list->child(i)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(selected, QStringList{shown});
+    }
+}
+
+TEST(Accessibility, EveryDropDownTellsItsSettingAtStartAfterAChangeAndAtTheNextStart) {
+    WindowHarness harness;
+    harness.ShowAllTabs();
+    {
+        SCOPED_TRACE("at start");
+        ExpectEveryDropDownTellsWhatItShows(harness.Open());
+    }
+    // Each drop-down set to another item, as the keyboard does without opening the list, or
+    // to typed text.
+    for (QComboBox* combo : harness.window->findChildren<QComboBox*>()) {
+        if (combo->isEditable()) {
+            combo->lineEdit()->setText(QStringLiteral("typed ") + combo->objectName());
+        } else {
+            ASSERT_GT(combo->count(), 1) << combo->objectName().toStdString();
+            combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+        }
+    }
+    {
+        SCOPED_TRACE("after a change");
+        ExpectEveryDropDownTellsWhatItShows(*harness.window);
+    }
+    {
+        SCOPED_TRACE("at the next start");
+        ExpectEveryDropDownTellsWhatItShows(harness.Reopen());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "analysis/email/EmailHarvester.h"
 
-#include "analysis/email/EmailPattern.h"
+#include "analysis/Ascii.h"
+#include "analysis/email/AddressInText.h"
 #include "analysis/email/MailtoAddress.h"
 #include "analysis/html/HiddenAddressReader.h"
 #include "analysis/lists/BuiltinLists.h"
@@ -34,16 +35,19 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
     // A file's candidates are reported one by one and never read as a list, so only a page
     // collects them (a large file would otherwise fill the list for nothing).
     if (mode == SearchMode::FileSearch) {
+        // The text is read as it was given: a page's scripts had their escapes read already.
+        BeginFile();
+        fileReadsEscapes_ = false;
         FeedFile(text);
         EndFile();
         return;
     }
     pageJunk_.clear();
     if (!junkFilter_) {
-        EmailPattern::ForEach(text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
+        ForEachAddressInText({}, text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
         return;
     }
-    EmailPattern::ForEach(text, [&](EmailMatch match) {
+    ForEachAddressInText({}, text, [&](EmailMatch match) {
         const std::size_t from = match.begin < 3 ? 0 : match.begin - 3;
         const std::string_view address = match.In(text);
         if (const auto reason = junkFilter_->Check(address, text.substr(from, match.begin - from),
@@ -70,14 +74,34 @@ void EmailHarvester::CountJunk(std::string_view address, JunkReason reason) {
 }
 
 namespace {
+
 constexpr std::size_t kFileBatch = 16;
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (UpperCaseByte(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) !=
+            UpperCaseByte(static_cast<unsigned char>(suffix[i])))
+            return false;
+    }
+    return true;
 }
+
+bool IsScriptFileName(std::string_view path) {
+    return EndsWithIgnoringCase(path, ".js") || EndsWithIgnoringCase(path, ".mjs") ||
+           EndsWithIgnoringCase(path, ".json");
+}
+
+}  // namespace
 
 void EmailHarvester::FeedFile(std::string_view chunk) {
     if (!fileOptions_) BeginFile();
-    currentChunk_ = chunk;
-    fileScanner_.Feed(chunk);
-    if (fileOptions_->findHidden) hiddenFileReader_->Feed(chunk);
+    currentChunk_ = fileReadsEscapes_ ? fileEscapes_.Feed(chunk) : chunk;
+    fileScanner_.Feed(currentChunk_);
+    if (fileOptions_->findHidden) {
+        currentChunk_ = chunk;
+        hiddenFileReader_->Feed(chunk);
+    }
     // The batch points into the chunk, which the caller reuses after this returns.
     ReportPendingFileAddresses();
     currentChunk_ = {};
@@ -85,6 +109,8 @@ void EmailHarvester::FeedFile(std::string_view chunk) {
 
 void EmailHarvester::BeginFile() {
     fileOptions_ = scanOptions_;
+    fileReadsEscapes_ = IsScriptFileName(context_.location);
+    fileEscapes_.Reset();
     if (!fileOptions_->findHidden) return;
     if (!hiddenFileReader_) {
         hiddenFileReader_ = std::make_unique<html::HiddenAddressReader>(
@@ -94,6 +120,13 @@ void EmailHarvester::BeginFile() {
 }
 
 void EmailHarvester::EndFile() {
+    if (fileOptions_ && fileReadsEscapes_) {
+        // The rest lives in the stream's buffer, so what it gives is reported before it goes.
+        currentChunk_ = fileEscapes_.Finish();
+        fileScanner_.Feed(currentChunk_);
+        ReportPendingFileAddresses();
+        currentChunk_ = {};
+    }
     fileScanner_.Finish();
     if (fileOptions_ && fileOptions_->findHidden) hiddenFileReader_->Finish();
     fileOptions_.reset();
@@ -102,6 +135,7 @@ void EmailHarvester::EndFile() {
 
 void EmailHarvester::AbandonFile() {
     fileScanner_.Reset();
+    fileEscapes_.Reset();
     fileOptions_.reset();
     pendingFileAddresses_.clear();
 }

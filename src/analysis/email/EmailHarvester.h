@@ -14,6 +14,7 @@
 #include "analysis/email/EmailFilters.h"
 #include "analysis/email/EmailStreamScanner.h"
 #include "analysis/email/JunkAddressFilter.h"
+#include "analysis/email/ScriptEscapes.h"
 #include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
 
@@ -61,7 +62,9 @@ class EmailHarvester {
     void ReportPageEmails(const SharedText& title, const SharedText& location);
 
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
-    // EndFile. Reports like ExtractEmails in FileSearch mode. With hidden addresses sought the
+    // EndFile. Reports like ExtractEmails in FileSearch mode. A file whose name ends in .js,
+    // .mjs or .json (the context's location) has its string escapes read (ScriptEscapeStream)
+    // before the scan. With hidden addresses sought the
     // file is also read as a page is (html::HiddenAddressReader), and what each reading finds is
     // reported as it finds it, so a hidden address may come before a plain one that stands
     // earlier in the file.
@@ -95,6 +98,9 @@ class EmailHarvester {
     AddressScanOptions scanOptions_;
     // The options of the file in hand; set with its first chunk.
     std::optional<AddressScanOptions> fileOptions_;
+    // Whether the file in hand is script or JSON; set with its first chunk.
+    bool fileReadsEscapes_ = false;
+    ScriptEscapeStream fileEscapes_;
     // Made for the first file read for hidden addresses.
     std::unique_ptr<html::HiddenAddressReader> hiddenFileReader_;
     const EmailFilterOptions& options_;

@@ -1,6 +1,8 @@
 #include "analysis/email/EmailStreamScanner.h"
 
-#include "analysis/email/EmailPattern.h"
+#include <algorithm>
+
+#include "analysis/email/AddressInText.h"
 
 namespace tolvane {
 
@@ -15,7 +17,7 @@ bool CanBeInAddress(char c) {
 }  // namespace
 
 void EmailStreamScanner::ScanSegment(std::string_view segment, std::string_view following) {
-    EmailPattern::ForEach(segment, [&](EmailMatch match) {
+    ForEachAddressInText(recent_, segment, [&](EmailMatch match) {
         std::string_view before;
         if (match.begin >= kContextBytes) {
             before = segment.substr(match.begin - kContextBytes, kContextBytes);

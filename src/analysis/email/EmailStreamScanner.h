@@ -10,6 +10,9 @@ namespace tolvane {
 // would. An address cannot hold a byte other than the address characters and "@", so the text
 // is scanned in segments that end at such a byte; only the unfinished tail of a chunk is kept.
 //
+// Each address is read as AddressInText reads it, with the few bytes before a segment kept as its
+// lookback.
+//
 // The one difference: a run of address characters that grows past kLongestRun across chunks is
 // dropped whole, up to the byte that ends it. Whatever a scan of the whole text would find in
 // it is a megabyte of letters, not an address, and keeping it would let a file of gigabytes of
@@ -23,7 +26,8 @@ class EmailStreamScanner {
     using OnAddressInText = std::function<void(std::string_view address, std::string_view before,
                                                std::string_view after)>;
     static constexpr std::size_t kLongestRun = std::size_t{1} << 20;
-    static constexpr std::size_t kContextBytes = 3;
+    // Also the lookback that AddressInText needs.
+    static constexpr std::size_t kContextBytes = 4;
     static constexpr std::size_t kAfterBytes = 2;
 
     explicit EmailStreamScanner(OnAddress onAddress)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "analysis/Ascii.h"
 #include "analysis/email/CloudflareEmail.h"
@@ -88,6 +89,7 @@ void HiddenAddressReader::Feed(std::string_view chunk) {
         tokenizer_.Begin(*this);
         textScanner_.Break();
         inRawText_ = false;
+        ForgetHiddenElements();
         bytesSinceToken_ = 0;
     }
 }
@@ -102,6 +104,7 @@ void HiddenAddressReader::StartDocument() {
     replacedName_.clear();
     replacedDepth_ = 0;
     lastReplacement_.reset();
+    ForgetHiddenElements();
 }
 
 void HiddenAddressReader::ReportWhole(std::string_view text) {
@@ -119,6 +122,7 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
     tokenSeen_ = true;
     inRawText_ = false;
     lastReplacement_.reset();
+    bool mayHide = false;
     for (const Attribute& attribute : tag.attributes) {
         if (attribute.name == kCfEmailAttribute) {
             lastReplacement_ = DecodeCloudflareEmail(attribute.value);
@@ -133,31 +137,88 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
                 ReadAttributeValue(attribute.value);
             }
         } else {
+            mayHide = mayHide || attribute.name == "style" || attribute.name == "hidden";
             ReadAttributeValue(attribute.value);
         }
     }
+    const bool isVoid = IsOneOf(kVoidElements, tag.name);
     if (replacedDepth_ > 0) {
         // Inside a replaced element nothing is shown, so nothing else is replaced either.
         lastReplacement_.reset();
-        if (tag.name == replacedName_ && !IsOneOf(kVoidElements, tag.name)) ++replacedDepth_;
-    } else if (lastReplacement_ && !IsOneOf(kVoidElements, tag.name)) {
+        if (tag.name == replacedName_ && !isVoid) ++replacedDepth_;
+    } else if (lastReplacement_ && !isVoid) {
         replacedName_.assign(tag.name);
         replacedDepth_ = 1;
     }
-    if (lastReplacement_ || !IsOneOf(kInlineElements, tag.name)) textScanner_.Break();
+    const ElementVisibility visibility = mayHide ? ReadElementVisibility(tag) : ElementVisibility{};
+    const bool hasBox = !boxless_ && !visibility.displayNone;
+    if (hasBox && (lastReplacement_ || !IsOneOf(kInlineElements, tag.name))) textScanner_.Break();
+    if (!isVoid && OpenElementIfHidden(tag.name, visibility) && textHidden_)
+        lastReplacement_.reset();
     if (tag.name == "script" || tag.name == "style") inRawText_ = true;
+}
+
+// Follows the elements open inside a hidden element; returns whether this one is among them.
+bool HiddenAddressReader::OpenElementIfHidden(std::string_view name,
+                                              const ElementVisibility& visibility) {
+    if (hiddenElements_.empty() && !visibility.Hides()) return false;
+    if (hiddenElements_.size() >= kDeepestHiddenNesting) return false;
+    hiddenElements_.push_back(OpenElement{std::string(name), visibility});
+    UpdateHiddenState();
+    return true;
+}
+
+// Ends the hidden element or one inside it with the elements left open in it, the way an end tag
+// pops a browser's stack of open elements; an end tag of an element outside the hidden one ends
+// them all. Returns whether the element ended had a box.
+bool HiddenAddressReader::CloseElementIfHidden(std::string_view name) {
+    if (hiddenElements_.empty()) return true;
+    auto open = hiddenElements_.end();
+    while (open != hiddenElements_.begin() && std::prev(open)->name != name)
+        --open;
+    if (open == hiddenElements_.begin()) {
+        ForgetHiddenElements();
+        return true;
+    }
+    --open;
+    const bool hadBox = std::none_of(hiddenElements_.begin(), std::next(open),
+                                     [](const OpenElement& e) { return e.visibility.displayNone; });
+    hiddenElements_.erase(open, hiddenElements_.end());
+    UpdateHiddenState();
+    return hadBox;
+}
+
+void HiddenAddressReader::ForgetHiddenElements() {
+    hiddenElements_.clear();
+    textHidden_ = false;
+    boxless_ = false;
+}
+
+// The text is hidden when a display:none element is open or the innermost visibility declared
+// is hidden.
+void HiddenAddressReader::UpdateHiddenState() {
+    boxless_ = std::ranges::any_of(hiddenElements_,
+                                   [](const OpenElement& e) { return e.visibility.displayNone; });
+    bool hiddenByVisibility = false;
+    for (auto it = hiddenElements_.rbegin(); it != hiddenElements_.rend(); ++it) {
+        if (it->visibility.visibility == ElementVisibility::Visibility::Inherited) continue;
+        hiddenByVisibility = it->visibility.visibility == ElementVisibility::Visibility::Hidden;
+        break;
+    }
+    textHidden_ = boxless_ || hiddenByVisibility;
 }
 
 void HiddenAddressReader::OnEndTag(std::string_view name) {
     tokenSeen_ = true;
     inRawText_ = false;
+    const bool hadBox = CloseElementIfHidden(name);
     const bool endsReplaced = replacedDepth_ > 0 && name == replacedName_ && --replacedDepth_ == 0;
-    if (endsReplaced || !IsOneOf(kInlineElements, name)) textScanner_.Break();
+    if (hadBox && (endsReplaced || !IsOneOf(kInlineElements, name))) textScanner_.Break();
 }
 
 void HiddenAddressReader::OnCharacters(std::string_view text) {
     tokenSeen_ = true;
-    if (!inRawText_ && replacedDepth_ == 0) textScanner_.Feed(text);
+    if (!inRawText_ && replacedDepth_ == 0 && !textHidden_) textScanner_.Feed(text);
 }
 
 // Comments are removed from the text without parting it.
@@ -176,6 +237,7 @@ void HiddenAddressReader::OnEndOfFile() {
     tokenSeen_ = true;
     textScanner_.Finish();
     replacedDepth_ = 0;
+    ForgetHiddenElements();
 }
 
 }  // namespace tolvane::html

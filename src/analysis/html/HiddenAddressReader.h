@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/email/RenderedTextScanner.h"
+#include "analysis/html/ElementVisibility.h"
 #include "analysis/html/TokenSink.h"
 #include "analysis/html/Tokenizer.h"
 
@@ -23,7 +25,19 @@ namespace tolvane::html {
 // - bracketed "at" and "dot" (RenderedTextScanner), in the text and in attribute values.
 // Each attribute value is a text of its own. An element with data-cfemail shows no content of
 // its own, up to its end tag, or to the end of the document when none comes (a tree builder would
-// end it with its parent; this reader keeps no tree). What it reports are candidates: texts that
+// end it with its parent; this reader keeps no tree).
+//
+// Text that the page hides from people is no part of the text, as in a browser, so that a decoy
+// inside an address ("anna<span style="display:none">null</span>@example.com") is left out:
+// the content of an element with the hidden attribute or with display:none, visibility:hidden or
+// visibility:collapse in its style attribute (ElementVisibility), up to its end tag, and the
+// elements in it with it. A display:none element parts no words, since it has no box. A
+// descendant with visibility:visible shows its text again, unless a display:none element holds
+// it. An element left open inside a hidden one ends at the end tag of the hidden one, and one
+// never closed ends at the end tag of an element outside it, as its parent's end would end it in a
+// browser (or at the end of the document). Attribute values are read as before, hidden or not.
+//
+// What it reports are candidates: texts that
 // the address pattern matches, before the e-mail filters, the label test and the memory of what was
 // reported. An address the plain scan also finds may be reported again.
 class HiddenAddressReader final : public TokenSink {
@@ -53,9 +67,9 @@ class HiddenAddressReader final : public TokenSink {
     void OnDoctype(const Doctype& doctype) override;
     void OnEndOfFile() override;
 
-    // Whether the characters now read are content of an element that Cloudflare's script replaces
-    // by the text it hides, so that no browser shows them.
-    bool InReplacedElement() const { return replacedDepth_ > 0; }
+    // Whether a browser shows no characters read now: they are content of an element that
+    // Cloudflare's script replaces by the text it hides, or of a hidden element.
+    bool HidesCharacters() const { return replacedDepth_ > 0 || textHidden_; }
     // The text that replaces the element of the last start tag, when that tag had a data-cfemail
     // that could be decoded (a void element is replaced too).
     const std::optional<std::string>& ReplacementOfLastStartTag() const { return lastReplacement_; }
@@ -63,6 +77,19 @@ class HiddenAddressReader final : public TokenSink {
   private:
     void ReadAttributeValue(std::string_view value);
     void ReportWhole(std::string_view text);
+    bool OpenElementIfHidden(std::string_view name, const ElementVisibility& visibility);
+    bool CloseElementIfHidden(std::string_view name);
+    void ForgetHiddenElements();
+    void UpdateHiddenState();
+
+    // An element open inside the outermost hidden element, or that one.
+    struct OpenElement {
+        std::string name;
+        ElementVisibility visibility;
+    };
+    // Deeper nesting inside a hidden element is not followed: the end tags of the elements
+    // beyond it end the hidden element early, which shows text rather than hiding a page.
+    static constexpr std::size_t kDeepestHiddenNesting = 512;
 
     OnAddress onAddress_;
     RenderedTextScanner textScanner_;
@@ -77,6 +104,12 @@ class HiddenAddressReader final : public TokenSink {
     std::string replacedName_;
     std::size_t replacedDepth_ = 0;
     std::optional<std::string> lastReplacement_;
+    // The outermost hidden element and the elements open inside it, outermost first; empty
+    // outside hidden elements.
+    std::vector<OpenElement> hiddenElements_;
+    // Whether their text is hidden, and whether one of them is display:none.
+    bool textHidden_ = false;
+    bool boxless_ = false;
 };
 
 }  // namespace tolvane::html

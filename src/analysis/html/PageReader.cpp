@@ -99,7 +99,7 @@ void PageReader::OnCharacters(std::string_view text) {
     if (rawContent_ == RawContent::Title) {
         title_.append(text);
     } else if (inMailto_ && rawContent_ == RawContent::None) {
-        if (!(findHidden_ && hidden_.InReplacedElement())) caption_.append(text);
+        if (!(findHidden_ && hidden_.HidesCharacters())) caption_.append(text);
     }
 }
 

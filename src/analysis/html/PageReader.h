@@ -39,7 +39,8 @@ class PageEventHandler {
 //
 // With hidden addresses sought the same pass also runs a HiddenAddressReader, and a caption reads
 // as a browser shows it once Cloudflare's script has run: an element with data-cfemail gives the
-// text it hides instead of its content.
+// text it hides instead of its content, and a hidden element gives no text (see
+// HiddenAddressReader).
 class PageReader final : private TokenSink {
   public:
     PageReader();

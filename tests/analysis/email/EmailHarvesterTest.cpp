@@ -119,6 +119,91 @@ TEST_F(EmailHarvesterTest, MailtoTextThatIsNoAddressNeverBecomesARow) {
     EXPECT_TRUE(sink.rows.empty());
 }
 
+// Escapes and letters outside ASCII glued to the front of a match are no part of the address,
+// in a page's text and in a file read in chunks, whatever byte a chunk ends at. Rows marked
+// "kept" pin results that were right before and must stay.
+TEST_F(EmailHarvesterTest, AnEscapeOrALetterOutsideAsciiBeforeAnAddressIsNoPartOfIt) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"URL-encoded space", "see %20info@site.org", {"info@site.org"}},
+        {"encoded plus, upper-case hex", "q=%2Bsales@site.org", {"sales@site.org"}},
+        {"encoded quotes around", "?to=%22anna@site.org%22", {"anna@site.org"}},
+        {"escape is the whole user part", "%20@site.org", {}},
+        {"UTF-8 letter before", "j\xC3\xBCrgen.weber@weber-bau.de", {}},
+        {"UTF-8 letter inside the user part", "j\xC3\xBCr.gen@weber-bau.de", {}},
+        {"combining mark before", "ju\xCC\x88rgen@weber-bau.de", {}},
+        {"Cyrillic letter before", "\xD0\xB8van@site.ru", {}},
+        {"Latin-1 byte letter before", "j\xFCrgen@weber-bau.de", {}},
+        {"kept: one hex digit after %", "a%b@site.org", {"b@site.org"}},
+        {"kept: no hex after %", "100%real@site.org", {"real@site.org"}},
+        {"kept: % and one hex then a letter", "50%off@site.org", {"off@site.org"}},
+        {"kept: curly quotes",
+         "\xE2\x80\x9C"
+         "info@site.org\xE2\x80\x9D",
+         {"info@site.org"}},
+        {"kept: no-break space", "Mail:\xC2\xA0info@site.org", {"info@site.org"}},
+        {"kept: fullwidth colon",
+         "\xEF\xBC\x9A"
+         "info@site.org",
+         {"info@site.org"}},
+        {"kept: Chinese written without spaces",
+         "\xE8\x81\x94\xE7\xB3\xBB"
+         "info@site.org",
+         {"info@site.org"}},
+        {"kept: Windows path", "C:\\name@site.org", {"name@site.org"}},
+        {"kept: share path", "\\\\server\\team@site.org", {"team@site.org"}},
+        {"kept: escape in text outside a script", "\\u003cfoo@site.org", {"u003cfoo@site.org"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        found.Clear();
+        sink.rows.clear();
+        RunPage("T", "http://h/", row.text);
+        EXPECT_EQ(Emails(), row.emails) << "page";
+        // As a file fed a byte at a time, with text before it in the same file.
+        found.Clear();
+        sink.rows.clear();
+        const std::string file = "x " + row.text;
+        for (const char byte : file)
+            harvester.FeedFile(std::string_view(&byte, 1));
+        harvester.EndFile();
+        EXPECT_EQ(Emails(), row.emails) << "file";
+    }
+}
+
+// A script or JSON file has its string escapes read; any other file keeps its backslashes.
+TEST_F(EmailHarvesterTest, AScriptOrJsonFileHasItsEscapesReadWhateverItsChunks) {
+    const std::string text =
+        R"({"a":"\nintake@site.org","b":"ann\u0040site.org","c":"C:\\name@site.org"})";
+    struct Row {
+        const char* path;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"/d/contacts.json", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/app.JS", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/app.mjs", {"intake@site.org", "ann@site.org", "name@site.org"}},
+        {"/d/notes.txt", {"nintake@site.org", "name@site.org"}},
+        {"/d/json", {"nintake@site.org", "name@site.org"}},
+    };
+    for (const Row& row : rows) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
+            SCOPED_TRACE(std::string(row.path) + " in chunks of " + std::to_string(chunk));
+            found.Clear();
+            sink.rows.clear();
+            context.location = row.path;
+            for (std::size_t at = 0; at < text.size(); at += chunk)
+                harvester.FeedFile(std::string_view(text).substr(at, chunk));
+            harvester.EndFile();
+            EXPECT_EQ(Emails(), row.emails);
+        }
+    }
+}
+
 TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     context.location = "/home/u/notes.txt";
     harvester.ExtractEmails("zed@x.com then amy@x.com, zed@x.com and x@y.z",

@@ -6,14 +6,14 @@
 #include <random>
 #include <vector>
 
-#include "analysis/email/EmailPattern.h"
+#include "analysis/email/AddressInText.h"
 
 namespace tolvane {
 namespace {
 
 std::vector<std::string> WholeTextMatches(std::string_view text) {
     std::vector<std::string> found;
-    EmailPattern::ForEach(text, [&](EmailMatch m) { found.emplace_back(m.In(text)); });
+    ForEachAddressInText({}, text, [&](EmailMatch m) { found.emplace_back(m.In(text)); });
     return found;
 }
 
@@ -40,6 +40,11 @@ TEST(EmailStreamScanner, ChunkedTextGivesTheWholeTextMatches) {
         std::string("zero\0a@b.com\0", 14),
         "@@@@a@b.c",
         "nothing here",
+        // The bytes before an address decide whether it is one; they may stand in an earlier
+        // chunk than the address.
+        "x%20info@site.org a%b@c.de %2B%20z@y.org %41@b.cc",
+        "j\xC3\xBCrgen@weber-bau.de \xE2\x80\x9Cinfo@site.org\xE2\x80\x9D",
+        "ab\xF0\x9F\x98\x80smile@x.org \xFC@@q@r.st \xE8\x81\x94x@y.cn",
     };
     std::mt19937 random(7);
     for (const std::string& text : texts) {

@@ -172,6 +172,126 @@ TEST(HiddenAddresses, EachFormGivesItsAddressInAPageAndInAFileFedWholeAndByteByB
     }
 }
 
+struct DecoyCase {
+    const char* name;
+    const char* page;
+    std::vector<std::string> found;         // sorted, hidden addresses sought
+    std::vector<std::string> foundPlainly;  // sorted, with the option off
+};
+
+// Text a page hides from people is a trap for programs that read it: it is left out of the text
+// as a browser leaves it out, and the plain scan finds what it always found.
+const DecoyCase kDecoyCases[] = {
+    {"display:none",
+     "hej<span style=\"display:none\">null</span>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"display:none with spaces, letter case and !important",
+     "hej<span style=\" DISPLAY : None ! Important ;color:red\">null</span>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"visibility:hidden and collapse",
+     "hej<span style=\"visibility:hidden\">null</span>@studio.dk "
+     "ida<span style=\"Visibility: COLLAPSE\">null</span>@studio.dk",
+     {"hej@studio.dk", "ida@studio.dk"},
+     {}},
+    {"hidden attribute, bare and with a value",
+     "hej<span hidden>null</span>@studio.dk ada<b hidden=\"hidden\">null</b>@studio.dk",
+     {"ada@studio.dk", "hej@studio.dk"},
+     {}},
+    {"nested elements of the same name",
+     "hej<span hidden>nu<span>ll</span><span hidden>x</span>ll</span>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"nested elements of other names, one never closed",
+     "hej<span style=\"display:none\"><b>n</b><i>u<em>ll</span>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"void elements inside",
+     "hej<span hidden>nu<br><img src=\"x.png\">ll<wbr></span>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"hidden text beside visible text",
+     "<p>Mail hej<span hidden>null</span>@studio.dk or <b>ola</b>@studio.dk</p>",
+     {"hej@studio.dk", "ola@studio.dk"},
+     {}},
+    {"an address wholly inside is left out",
+     "<p hidden>kim&#64;studio.dk</p><div style=\"display:none\">kai [at] studio [dot] dk</div>",
+     {},
+     {}},
+    {"an address wholly inside in plain bytes is still found by the plain scan",
+     "<p hidden>trap@studio.dk</p>",
+     {"trap@studio.dk"},
+     {"trap@studio.dk"}},
+    {"display:none in an attribute that is no style does not hide",
+     "<span data-x=\"display:none\" title=\"visibility:hidden\" class=\"hidden\">ulf</span>"
+     "@studio.dk",
+     {"ulf@studio.dk"},
+     {}},
+    {"a later declaration or a style that shows the element wins",
+     "<span style=\"display:none; display:inline\">eva</span>@studio.dk "
+     "<span style=\"display:inline !important;display:none\">ib</span>@studio.dk "
+     "<span hidden style=\"display:inline\">liv</span>@studio.dk",
+     {"eva@studio.dk", "ib@studio.dk", "liv@studio.dk"},
+     {}},
+    {"other declarations and values do not hide",
+     "<span style=\"display:inline-block;visibility:visible;content-visibility:auto\">"
+     "mia</span>@studio.dk <span style=\"--display:none\">max</span>@studio.dk",
+     {"max@studio.dk", "mia@studio.dk"},
+     {}},
+    {"comments in a style are read as CSS reads them",
+     "<span style=\"/* display:none */ color:red\">kaj</span>@studio.dk "
+     "hej<span style=\"display:/**/none\">null</span>@studio.dk",
+     {"hej@studio.dk", "kaj@studio.dk"},
+     {}},
+    {"a visible child of a visibility:hidden parent is shown",
+     "<div style=\"visibility:hidden\">null<p style=\"visibility:visible\">vera&#64;studio.dk"
+     "</p>null&#64;studio.dk</div>",
+     {"vera@studio.dk"},
+     {}},
+    {"a visible child of a display:none parent is not",
+     "<div style=\"display:none\"><p style=\"visibility:visible\">null&#64;studio.dk</p></div>",
+     {},
+     {}},
+    {"a display:none block parts no words, a visibility:hidden block does",
+     "hej<div hidden>null</div>@studio.dk ada<div style=\"visibility:hidden\">x</div>@studio.dk",
+     {"hej@studio.dk"},
+     {}},
+    {"an element never closed is hidden up to the end of its parent",
+     "<div>ask<span hidden>null</div>@studio.dk<p>bo&#64;studio.dk</p>",
+     {"bo@studio.dk"},
+     {}},
+};
+
+TEST(HiddenAddresses, TextHiddenFromPeopleIsLeftOutOfTheText) {
+    for (const DecoyCase& c : kDecoyCases) {
+        PagePath page;
+        page.Run("http://h.example/", c.page, true);
+        EXPECT_EQ(page.SortedEmails(), c.found) << c.name << ", page";
+        EXPECT_EQ(FileEmails(c.page, 0, true), c.found) << c.name << ", file whole";
+        EXPECT_EQ(FileEmails(c.page, 1, true), c.found) << c.name << ", file byte by byte";
+
+        PagePath off;
+        off.Run("http://h.example/", c.page, false);
+        EXPECT_EQ(off.SortedEmails(), c.foundPlainly) << c.name << ", page, off";
+        EXPECT_EQ(FileEmails(c.page, 0, false), c.foundPlainly) << c.name << ", file, off";
+    }
+}
+
+TEST(HiddenAddresses, AMailtoCaptionLeavesOutHiddenTextOnlyWhenHiddenAddressesAreSought) {
+    const std::string page =
+        "<a href=\"mailto:desk@studio.dk\">Write <span style=\"display:none\">spam</span>to "
+        "<b hidden>x</b>us</a>";
+    PagePath on;
+    on.Run("http://h.example/", page, true);
+    ASSERT_EQ(on.sink.rows.size(), 1u);
+    EXPECT_EQ(on.sink.rows[0].emailCaption, "Write to us");
+    PagePath off;
+    off.Run("http://h.example/", page, false);
+    ASSERT_EQ(off.sink.rows.size(), 1u);
+    EXPECT_EQ(off.sink.rows[0].emailCaption, "Write spamto xus");
+}
+
 TEST(HiddenAddresses, RowsCarryTitleLocationAndLinkCaptionAndEachAddressComesOnce) {
     const std::string page =
         "<title>Contact &amp; more</title>"
