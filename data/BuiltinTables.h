@@ -16,6 +16,10 @@ extern const std::span<const std::string_view> DefaultUserNameExclusions;
 extern const std::span<const std::string_view> DefaultDomainExclusions;
 // Default lines of the site filter: addresses whose pages are never fetched.
 extern const std::span<const std::string_view> DefaultSiteFilter;
+// Placeholder addresses of forms and templates that --skip-junk drops (lower case).
+extern const std::span<const std::string_view> JunkPlaceholderAddresses;
+// Error-reporting ingest hosts, a leading "." for every host under it (lower case).
+extern const std::span<const std::string_view> JunkIngestHosts;
 // The search-engine profile text used when the program folder has no "searchengines.txt".
 extern const std::string_view EngineProfileText;
 }  // namespace tolvane::data

@@ -261,6 +261,13 @@ const CliOption kOptionTable[] = {
      "fills the fifth CSV field, a fifth rows column and jsonl's\n"
      "domain; a row is printed once its domain has answered",
      SettingKey::CheckMailDomains, kSearches, ApplyCheck},
+    {"--skip-junk", "",
+     "drop addresses that are no mailbox: placeholders of forms\n"
+     "(name@domain.com), reserved domains (example.com, *.test),\n"
+     "machine keys and error-reporting hosts, user@host:path,\n"
+     "name@1.2.3, @handles, URL user names and logo@2x.png; stderr\n"
+     "tells at the end how many were dropped, and why",
+     SettingKey::SkipJunkAddresses, kSearches, ApplyCheck},
     {"--dns-server", "HOST:PORT",
      "with --check-domains: the resolver to ask (an IPv4 address, or\n"
      "an IPv6 address in brackets); the system's resolvers without it",
@@ -437,7 +444,7 @@ const CliOption kOptionTable[] = {
 // The crawl options that act on a page once it is read, which reading an archive takes too.
 constexpr std::string_view kHarvestingOptions[] = {
     "--content-all",    "--content-any", "--content-phrase", "--user-filter", "--domain-filter",
-    "--domain-include", "--site-filter", "--saved-settings", "--find-hidden",
+    "--domain-include", "--site-filter", "--saved-settings", "--find-hidden", "--skip-junk",
 };
 
 bool IsHarvestingOption(const CliOption& option) {

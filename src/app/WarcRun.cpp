@@ -107,6 +107,7 @@ int RunWarc(WarcCommand command) {
             unreadable = true;
         if (end.kind == DecompressionEnd::Kind::Stopped) break;
     }
+    if (pages.SkipsJunk()) view.ShowNotice(pages.Junk().Notice());
     view.EndStatusLine();
     return EndOfFileRun(output, stopSignals.Signal(), unreadable);
 }

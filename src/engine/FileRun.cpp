@@ -112,6 +112,7 @@ void FileRun::OpenLine(std::size_t index) {
     fileInHand_ = true;
     ++filesRead_;
     harvester_.SetScanOptions(AddressScanOptions{options_.filters.findHidden});
+    harvester_.SetJunkFilter(options_.filters.skipJunk ? junkFilter_ : nullptr, junkTally_);
     if (beforeFileScan_) beforeFileScan_();
     context_.title.clear();
     context_.location = path;

@@ -45,6 +45,12 @@ class FileRun : private EmailFilterOptions {
 
     // Called before each file is scanned (auto-save).
     void SetBeforeFileScan(std::function<void()> hook) { beforeFileScan_ = std::move(hook); }
+    // The junk stage every file goes through while the search's "Skip placeholder and machine
+    // addresses" is on; both belong to the owner and outlive the run's use of them.
+    void SetJunkStage(const JunkAddressFilter& filter, JunkTally& tally) {
+        junkFilter_ = &filter;
+        junkTally_ = &tally;
+    }
 
     bool Running() const { return running_; }
     // The files this run has opened, whether read to their end or not.
@@ -69,6 +75,8 @@ class FileRun : private EmailFilterOptions {
     std::function<void()> beforeFileScan_;
     PageContext context_;
     EmailHarvester harvester_;
+    const JunkAddressFilter* junkFilter_ = nullptr;
+    JunkTally* junkTally_ = nullptr;
     FileChunkReader reader_;
     std::unique_ptr<char[]> buffer_;
     std::unique_ptr<RepeatingTimer> timer_;

@@ -39,6 +39,12 @@ class PageCompleter : private html::PageEventHandler,
                               std::string_view location);
 
     const PageContext& Context() const { return context_; }
+    // The junk stage every page goes through while the search's "Skip placeholder and machine
+    // addresses" is on; both belong to the owner and outlive the completer's use of them.
+    void SetJunkStage(const JunkAddressFilter& filter, JunkTally& tally) {
+        junkFilter_ = &filter;
+        junkTally_ = &tally;
+    }
     // Called before each page's text is scanned for addresses (auto-save).
     void SetBeforeEmailScan(std::function<void()> hook) { beforeEmailScan_ = std::move(hook); }
 
@@ -75,6 +81,8 @@ class PageCompleter : private html::PageEventHandler,
     // The page as the e-mail scan reads it, when reading its scripts' escapes changed it.
     std::string scanBuffer_;
     bool accepted_ = true;  // the content filter's verdict on the page in hand
+    const JunkAddressFilter* junkFilter_ = nullptr;
+    JunkTally* junkTally_ = nullptr;
     PageContentFilter contentFilter_;
     html::PageReader pageReader_;
     EmailHarvester harvester_;

@@ -131,6 +131,7 @@ StartResult SearchEngine::StartSearch(SearchOptions snapshot) {
     }
     EndSearch(SearchOutcome::Kind::Stopped, replacedCounts);
     searchOpen_ = true;
+    junkTally_.Clear();
     bool nothingToFetch = false;
     switch (options.activeTab) {
         case SearchTab::Site:

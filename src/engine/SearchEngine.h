@@ -164,6 +164,9 @@ class SearchEngine : private HttpClientObserver {
     SearchOptions options_;
     SortedStringList tldList_;
     SortedStringList binaryExtensions_;
+    // One junk stage for the pages and the files of every search; the tally is the search's.
+    JunkAddressFilter junkFilter_;
+    JunkTally junkTally_;
     SlotPool pool_;
     PageCompleter completer_;
     FileRun fileRun_;

@@ -101,6 +101,9 @@ struct FilterOptions {
     // "Check mail domains": each row gets its domain's status
     // (MailDomainStatus).
     bool checkDomains = DefaultFlag(SettingKey::CheckMailDomains);
+    // "Skip placeholder and machine addresses": addresses that JunkAddressFilter names give no
+    // row, and the search ends with a count of them by reason.
+    bool skipJunk = DefaultFlag(SettingKey::SkipJunkAddresses);
 };
 
 // "Settings"

@@ -68,6 +68,7 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     filters.contentFilter.enabled = s.Flag(ContentFilterOn);
     filters.findHidden = s.Flag(FindHiddenAddresses);
     filters.checkDomains = s.Flag(CheckMailDomains);
+    filters.skipJunk = s.Flag(SkipJunkAddresses);
 
     ConnectionOptions& connection = options.connection;
     connection.timeoutSeconds = s.Number(TimeoutSeconds);

@@ -24,9 +24,11 @@ WarcPageReader::WarcPageReader(SearchPresenter& view, SearchOptions options, Res
       options_(std::move(options)),
       tldList_(MakeTldList()),
       binaryExtensions_(MakeBinaryExtensions()),
+      junkFilter_(tldList_),
       completer_(view, options_, results, tldList_, binaryExtensions_),
       response_(kPageBodyCap),
       records_(*this) {
+    completer_.SetJunkStage(junkFilter_, junkTally_);
 }
 
 void WarcPageReader::OnRecordStart(const WarcRecordHead& head) {

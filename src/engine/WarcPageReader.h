@@ -45,6 +45,9 @@ class WarcPageReader : private WarcRecordHandler {
     ArchiveStream& Stream() { return records_; }
 
     const WarcCounts& Counts() const { return counts_; }
+    // The addresses "Skip placeholder and machine addresses" dropped (none while it is off).
+    const JunkTally& Junk() const { return junkTally_; }
+    bool SkipsJunk() const { return options_.filters.skipJunk; }
 
     // The file that ended last was of another format, and named as such: none of it was read.
     bool LastInputRefused() const { return records_.LastInputRefused(); }
@@ -60,6 +63,8 @@ class WarcPageReader : private WarcRecordHandler {
     SearchOptions options_;
     SortedStringList tldList_;
     SortedStringList binaryExtensions_;
+    JunkAddressFilter junkFilter_;
+    JunkTally junkTally_;
     PageCompleter completer_;
     ArchivedResponse response_;
     WarcRecordReader records_;

@@ -83,9 +83,10 @@ enum class SettingKey : std::uint8_t {
     RetryBusy,
     ReadSitemaps,
     CaseSensitivePaths,
+    SkipJunkAddresses,
 };
 
-inline constexpr std::size_t kSettingCount = 60;
+inline constexpr std::size_t kSettingCount = 61;
 
 // Flag: a check box or radio button. Number: a number field with arrows and a range. Text: a
 // one-line text field. Choice: a drop-down list, whose value is the index of its item.
@@ -371,6 +372,8 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Added(Flag(ReadSitemaps, "ReadSitemaps", kOptions, false, "Read sitemaps")),
         Added(Flag(CaseSensitivePaths, "CaseSensitivePaths", kOptions, false,
                    "Letter case matters in page addresses")),
+        Added(Flag(SkipJunkAddresses, "SkipJunkAddresses", kOptions, false,
+                   "Skip placeholder and machine addresses")),
     };
 }();
 

@@ -82,6 +82,7 @@ std::vector<Row> Rows() {
         {ContentFilterOn, 1, "", [](O o) { return Text(o.filters.contentFilter.enabled); }, "on"},
         {FindHiddenAddresses, 1, "", [](O o) { return Text(o.filters.findHidden); }, "on"},
         {CheckMailDomains, 1, "", [](O o) { return Text(o.filters.checkDomains); }, "on"},
+        {SkipJunkAddresses, 1, "", [](O o) { return Text(o.filters.skipJunk); }, "on"},
         {TimeoutSeconds, 120, "", [](O o) { return Text(o.connection.timeoutSeconds); }, "120"},
         {MaxThreads, 3, "", [](O o) { return Text(o.connection.maxThreads); }, "3"},
         {BrowserIdentity, 0, "", [](O o) { return Text(o.connection.agent); },

@@ -200,7 +200,7 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
     };
     // Every setting of "optset.dat" but the two passwords; the settings added since are not in
     // a file of that version.
-    static_assert(std::size(rows) == kSettingCount - 10);
+    static_assert(std::size(rows) == kSettingCount - 11);
     const std::string fixture =
         ReadTestFile(std::string(TOLVANE_TEST_DATA_DIR) + "/settings/optset-1.12.dat");
     ASSERT_FALSE(fixture.empty());
@@ -240,7 +240,7 @@ TEST(SaveSettingsFile, SettingsAddedSinceLiveInTheirOwnFileAndOptsetKeepsItsKeys
     EXPECT_EQ(ReadTestFile(folder.Path() / "options.txt"),
               "CaseSensitivePaths=0\r\nCheckMailDomains=0\r\nFindHiddenAddresses=-1\r\n"
               "HostDelayMs=0\r\nObeyRobots=0\r\nPerHostRequests=0\r\nReadSitemaps=0\r\n"
-              "RetryBusy=0\r\n");
+              "RetryBusy=0\r\nSkipJunkAddresses=0\r\n");
 
     const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);
     EXPECT_EQ(load.settings, settings);

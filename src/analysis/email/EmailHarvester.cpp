@@ -16,7 +16,8 @@ EmailHarvester::EmailHarvester(const EmailFilterOptions& options, const SortedSt
       foundEmails_(foundEmails),
       sink_(sink),
       context_(context),
-      fileScanner_([this](std::string_view address) { ReportFileAddress(address); }) {
+      fileScanner_([this](std::string_view address, std::string_view before,
+                          std::string_view after) { ReportFileAddress(address, before, after); }) {
 }
 
 EmailHarvester::~EmailHarvester() = default;
@@ -41,7 +42,35 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
         EndFile();
         return;
     }
-    ForEachAddressInText({}, text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
+    pageJunk_.clear();
+    if (!junkFilter_) {
+        ForEachAddressInText({}, text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
+        return;
+    }
+    ForEachAddressInText({}, text, [&](EmailMatch match) {
+        const std::size_t from = match.begin < 3 ? 0 : match.begin - 3;
+        const std::string_view address = match.In(text);
+        if (const auto reason = junkFilter_->Check(address, text.substr(from, match.begin - from),
+                                                   text.substr(match.end, 2))) {
+            pageJunk_.emplace_back(address, *reason);
+        } else {
+            pageEmails_.Add(address);
+        }
+    });
+}
+
+void EmailHarvester::AddPageEmail(std::string_view address) {
+    if (junkFilter_) {
+        if (const auto reason = junkFilter_->Check(address)) {
+            pageJunk_.emplace_back(address, *reason);
+            return;
+        }
+    }
+    pageEmails_.Add(address);
+}
+
+void EmailHarvester::CountJunk(std::string_view address, JunkReason reason) {
+    if (junkTally_ && !foundEmails_.Contains(address)) junkTally_->Count(address, reason);
 }
 
 namespace {
@@ -85,7 +114,7 @@ void EmailHarvester::BeginFile() {
     if (!fileOptions_->findHidden) return;
     if (!hiddenFileReader_) {
         hiddenFileReader_ = std::make_unique<html::HiddenAddressReader>(
-            [this](std::string_view address) { ReportFileAddress(address); });
+            [this](std::string_view address) { ReportFileAddress(address, {}, {}); });
     }
     hiddenFileReader_->Begin();
 }
@@ -111,8 +140,18 @@ void EmailHarvester::AbandonFile() {
     pendingFileAddresses_.clear();
 }
 
-void EmailHarvester::ReportFileAddress(std::string_view address) {
+void EmailHarvester::ReportFileAddress(std::string_view address, std::string_view before,
+                                       std::string_view after) {
     if (!HasKnownTld(address) || !EmailFiltersAccept(address)) return;
+    if (junkFilter_) {
+        if (const auto reason = junkFilter_->Check(address, before, after)) {
+            // The batch before it goes first, so a drop never counts an address its batch
+            // reports.
+            ReportPendingFileAddresses();
+            CountJunk(address, *reason);
+            return;
+        }
+    }
     const std::uint64_t hash = FoldedHash(address);
     pendingFileAddresses_.push_back(PendingAddress{address, hash});
     // Only an address inside the caller's chunk stays valid until the batch is reported; one
@@ -131,6 +170,7 @@ void EmailHarvester::ReportFileAddress(std::string_view address) {
 void EmailHarvester::ReportPendingFileAddresses() {
     for (const PendingAddress& address : pendingFileAddresses_) {
         if (foundEmails_.Add(address.text, address.hash)) {
+            if (junkTally_) junkTally_->Forget(address.text);
             sink_.AddResultRow(ResultRow{std::string(address.text), {}, context_.location, {}});
         }
     }
@@ -143,9 +183,18 @@ void EmailHarvester::ReportPageEmails(const SharedText& title, const SharedText&
     }
     for (const std::string& address : pageEmails_) {
         if (contentAccepted_ && !foundEmails_.Contains(address)) {
+            if (junkTally_) junkTally_->Forget(address);
             sink_.AddResultRow(ResultRow{address, title, location, {}});
         }
         foundEmails_.Add(address);
+    }
+    if (!contentAccepted_) return;
+    for (const auto& [address, reason] : pageJunk_) {
+        if (pageEmails_.Contains(address) || !EmailFiltersAccept(address) ||
+            !HasKnownTld(address)) {
+            continue;
+        }
+        CountJunk(address, reason);
     }
 }
 
@@ -153,6 +202,13 @@ void EmailHarvester::HandleMailtoLink(std::string_view afterPrefix, std::string_
     std::optional<std::string> address = MailtoAddress(afterPrefix);
     if (!address || foundEmails_.Contains(*address)) return;
     if (!EmailFiltersAccept(*address) || !contentAccepted_) return;
+    if (junkFilter_) {
+        if (const auto reason = junkFilter_->Check(*address)) {
+            CountJunk(*address, *reason);
+            return;
+        }
+    }
+    if (junkTally_) junkTally_->Forget(*address);
     sink_.AddResultRow(
         ResultRow{*address, context_.title, context_.location, std::string(caption)});
     foundEmails_.Add(*address);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/AddressScanOptions.h"
@@ -12,6 +13,7 @@
 #include "analysis/SearchMode.h"
 #include "analysis/email/EmailFilters.h"
 #include "analysis/email/EmailStreamScanner.h"
+#include "analysis/email/JunkAddressFilter.h"
 #include "analysis/email/ScriptEscapes.h"
 #include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
@@ -39,6 +41,13 @@ class EmailHarvester {
     // How the next file is read (a file in hand keeps the options it began with). A page's
     // hidden addresses come from its reading (html::PageReader) through AddPageEmail.
     void SetScanOptions(const AddressScanOptions& options) { scanOptions_ = options; }
+    // With a filter, an address it calls junk gives no row and is counted in the tally instead
+    // (once per tally); without one (the default) every address is reported as before. Both
+    // outlive the harvester's use of them.
+    void SetJunkFilter(const JunkAddressFilter* filter, JunkTally* tally) {
+        junkFilter_ = filter;
+        junkTally_ = tally;
+    }
 
     // Scans a page's text into PageEmails. In FileSearch mode each new accepted address is
     // reported at once instead, in order of occurrence, with the context's location.
@@ -46,7 +55,7 @@ class EmailHarvester {
 
     // Adds an address the page gave otherwise than in its text (a hidden one) to PageEmails:
     // after ExtractEmails, before ReportPageEmails.
-    void AddPageEmail(std::string_view address) { pageEmails_.Add(address); }
+    void AddPageEmail(std::string_view address);
 
     // The rest of a page's pass: filters and label test over PageEmails, then one row per new
     // address in ascending order.
@@ -73,7 +82,10 @@ class EmailHarvester {
 
   private:
     void BeginFile();
-    void ReportFileAddress(std::string_view address);
+    void ReportFileAddress(std::string_view address, std::string_view before,
+                           std::string_view after);
+    // Counts a junk address that would otherwise have been a new row.
+    void CountJunk(std::string_view address, JunkReason reason);
     void ReportPendingFileAddresses();
 
     // Accepted addresses of a file waiting to be checked against FoundEmails in one batch,
@@ -97,6 +109,11 @@ class EmailHarvester {
     ResultSink& sink_;
     const PageContext& context_;
     SortedStringList pageEmails_;
+    // The page's addresses the junk filter dropped, with why; a drop counts only when the same
+    // address is not also a row of the page.
+    std::vector<std::pair<std::string, JunkReason>> pageJunk_;
+    const JunkAddressFilter* junkFilter_ = nullptr;
+    JunkTally* junkTally_ = nullptr;
     EmailStreamScanner fileScanner_;
     std::vector<PendingAddress> pendingFileAddresses_;
     std::string_view currentChunk_;

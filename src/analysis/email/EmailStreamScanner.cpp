@@ -16,24 +16,34 @@ bool CanBeInAddress(char c) {
 
 }  // namespace
 
-void EmailStreamScanner::ScanSegment(std::string_view before, std::string_view segment) {
-    ForEachAddressInText(before, segment, [&](EmailMatch match) { onAddress_(match.In(segment)); });
-}
-
-void EmailStreamScanner::RememberTail(std::string_view chunk) {
-    if (chunk.size() >= kLookback) {
-        tail_.assign(chunk.substr(chunk.size() - kLookback));
-        return;
-    }
-    tail_.append(chunk);
-    if (tail_.size() > kLookback) tail_.erase(0, tail_.size() - kLookback);
+void EmailStreamScanner::ScanSegment(std::string_view segment, std::string_view following) {
+    ForEachAddressInText(recent_, segment, [&](EmailMatch match) {
+        std::string_view before;
+        if (match.begin >= kContextBytes) {
+            before = segment.substr(match.begin - kContextBytes, kContextBytes);
+        } else {
+            beforeBuffer_.assign(recent_).append(segment.substr(0, match.begin));
+            before = beforeBuffer_;
+            if (before.size() > kContextBytes) before.remove_prefix(before.size() - kContextBytes);
+        }
+        std::string_view after = segment.substr(match.end, kAfterBytes);
+        if (after.size() < kAfterBytes && !following.empty()) {
+            afterBuffer_.assign(after).append(following.substr(0, kAfterBytes - after.size()));
+            after = afterBuffer_;
+        }
+        onAddress_(match.In(segment), before, after);
+    });
+    recent_.append(segment.substr(segment.size() - std::min(segment.size(), kContextBytes)));
+    if (recent_.size() > kContextBytes) recent_.erase(0, recent_.size() - kContextBytes);
 }
 
 void EmailStreamScanner::Feed(std::string_view chunk) {
-    // The text before the chunk's first segment: the tail of what came before, or the bytes of
-    // the chunk that the pending tail took.
-    std::string_view before = tail_;
-    std::size_t at = 0;
+    if (chunk.empty()) return;
+    // A tail that ends with a separator waited only for the byte after it.
+    if (!pending_.empty() && !CanBeInAddress(pending_.back())) {
+        ScanSegment(pending_, chunk);
+        pending_.clear();
+    }
     if (!pending_.empty() || droppingRun_) {
         // Complete the pending tail up to the chunk's first separator.
         std::size_t first = 0;
@@ -46,53 +56,42 @@ void EmailStreamScanner::Feed(std::string_view chunk) {
         }
         if (first == chunk.size()) {
             if (!droppingRun_) pending_.append(chunk);
-            RememberTail(chunk);
             return;
         }
-        if (!droppingRun_) {
+        if (droppingRun_) {
+            recent_.assign(1, chunk[first]);
+        } else if (first + 1 == chunk.size()) {
+            pending_.append(chunk);
+            return;
+        } else {
             pending_.append(chunk.substr(0, first + 1));
-            ScanSegment(pendingBefore_, pending_);
+            ScanSegment(pending_, chunk.substr(first + 1));
             pending_.clear();
         }
         droppingRun_ = false;
-        at = first + 1;
-        before = chunk.substr(at - std::min(at, kLookback), std::min(at, kLookback));
+        chunk.remove_prefix(first + 1);
     }
     std::size_t cut = chunk.size();
-    while (cut > at && CanBeInAddress(chunk[cut - 1]))
+    while (cut > 0 && CanBeInAddress(chunk[cut - 1]))
         --cut;
-    ScanSegment(before, chunk.substr(at, cut - at));
+    // The run before a separator that ends the chunk waits with it for the byte after it.
+    if (cut == chunk.size() && cut > 0) {
+        std::size_t runStart = cut - 1;
+        while (runStart > 0 && CanBeInAddress(chunk[runStart - 1]))
+            --runStart;
+        if (chunk.size() - runStart <= kLongestRun) cut = runStart;
+    }
+    ScanSegment(chunk.substr(0, cut), chunk.substr(cut));
     if (chunk.size() - cut > kLongestRun) {
         droppingRun_ = true;
-        RememberTail(chunk);
         return;
     }
-    if (cut < chunk.size()) {
-        // The lookback of the tail: the bytes before it in this chunk, else with those before
-        // its first segment.
-        if (cut - at >= kLookback) {
-            pendingBefore_.assign(chunk.substr(cut - kLookback, kLookback));
-        } else {
-            pendingBefore_.assign(before);
-            pendingBefore_.append(chunk.substr(at, cut - at));
-            if (pendingBefore_.size() > kLookback)
-                pendingBefore_.erase(0, pendingBefore_.size() - kLookback);
-        }
-    }
     pending_.assign(chunk.substr(cut));
-    RememberTail(chunk);
 }
 
 void EmailStreamScanner::Finish() {
-    if (!droppingRun_) ScanSegment(pendingBefore_, pending_);
+    if (!droppingRun_) ScanSegment(pending_, {});
     Reset();
-}
-
-void EmailStreamScanner::Reset() {
-    pending_.clear();
-    pendingBefore_.clear();
-    tail_.clear();
-    droppingRun_ = false;
 }
 
 }  // namespace tolvane

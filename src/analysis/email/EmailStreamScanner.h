@@ -20,30 +20,44 @@ namespace tolvane {
 class EmailStreamScanner {
   public:
     using OnAddress = std::function<void(std::string_view address)>;
+    // With the bytes of the text just before and just after the address, up to kContextBytes
+    // before and kAfterBytes after, whatever chunks they arrived in (fewer only at the text's
+    // start and end).
+    using OnAddressInText = std::function<void(std::string_view address, std::string_view before,
+                                               std::string_view after)>;
     static constexpr std::size_t kLongestRun = std::size_t{1} << 20;
+    // Also the lookback that AddressInText needs.
+    static constexpr std::size_t kContextBytes = 4;
+    static constexpr std::size_t kAfterBytes = 2;
 
-    explicit EmailStreamScanner(OnAddress onAddress) : onAddress_(std::move(onAddress)) {}
+    explicit EmailStreamScanner(OnAddress onAddress)
+        : onAddress_([onAddress = std::move(onAddress)](std::string_view address, std::string_view,
+                                                        std::string_view) { onAddress(address); }) {
+    }
+    explicit EmailStreamScanner(OnAddressInText onAddress) : onAddress_(std::move(onAddress)) {}
 
     void Feed(std::string_view chunk);
     // Scans what is left; the scanner is then ready for another text.
     void Finish();
     // Forgets the unfinished tail without scanning it, for a text that is not read to its end.
-    void Reset();
+    void Reset() {
+        pending_.clear();
+        recent_.clear();
+        droppingRun_ = false;
+    }
     // The bytes of the unfinished tail held between chunks.
     std::size_t HeldBytes() const { return pending_.size(); }
 
   private:
-    void ScanSegment(std::string_view before, std::string_view segment);
-    // Keeps the last bytes of the text read so far, for the lookback of the next segment.
-    void RememberTail(std::string_view chunk);
+    // `following` is what the text has after the segment, as far as it is known.
+    void ScanSegment(std::string_view segment, std::string_view following);
 
-    static constexpr std::size_t kLookback = 4;
-
-    OnAddress onAddress_;
+    OnAddressInText onAddress_;
     std::string pending_;
-    // The bytes before the unfinished tail, and the last bytes of all the text fed.
-    std::string pendingBefore_;
-    std::string tail_;
+    // The last bytes before the segment being scanned, for the context of its first address.
+    std::string recent_;
+    std::string beforeBuffer_;
+    std::string afterBuffer_;
     // Within a run that grew too long: its bytes are skipped until it ends.
     bool droppingRun_ = false;
 };

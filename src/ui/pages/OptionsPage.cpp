@@ -70,6 +70,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     rightColumn->addWidget(onNewSearch);
     rightColumn->addWidget(MakeSettingField(SettingKey::FindHiddenAddresses, this));
     rightColumn->addWidget(MakeSettingField(SettingKey::CheckMailDomains, this));
+    rightColumn->addWidget(MakeSettingField(SettingKey::SkipJunkAddresses, this));
     rightColumn->addStretch();
     middle->addLayout(rightColumn);
     page->addLayout(middle);

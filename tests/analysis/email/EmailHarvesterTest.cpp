@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "analysis/lists/BuiltinLists.h"
@@ -222,6 +223,91 @@ TEST_F(EmailHarvesterTest, RowsOfOnePageShareOneCopyOfItsTitleAndLocation) {
         EXPECT_TRUE(row.pageLocation.SharesWith(sink.rows[0].pageLocation)) << row.email;
     }
     EXPECT_EQ(sink.rows[0].pageTitle, longTitle);
+}
+
+// One text with every kind of junk beside real mailboxes, read as a page, as a file fed whole
+// and as a file fed one byte at a time: the same rows and the same drops each way.
+TEST(EmailHarvesterJunk, EveryPathDropsTheSameJunkAndKeepsTheMailboxes) {
+    const std::string text =
+        "Write to anna@site.org or sales@corner.shop. Not name@domain.com, not\n"
+        "clone git@github.com:owner/repo.git, see https://token@gitlab.com/x,\n"
+        "follow @ben@mastodon.social, key 0123456789abcdef0123456789abcdef@o1.ingest.sentry.io,\n"
+        "img logo@2x.png, info@example.com, ben@mastodon.social again in plain text.\n";
+    const std::vector<std::string> expectedRows = {"anna@site.org", "ben@mastodon.social",
+                                                   "sales@corner.shop"};
+    const SortedStringList tlds = MakeTldList();
+    const JunkAddressFilter junk(tlds);
+    EditableFilters filters;
+    enum class Path { Page, FileWhole, FileByteByByte };
+    for (Path path : {Path::Page, Path::FileWhole, Path::FileByteByByte}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        FoldedStringSet found;
+        RecordingSink sink;
+        PageContext context;
+        JunkTally tally;
+        EmailHarvester harvester{filters, tlds, found, sink, context};
+        harvester.SetJunkFilter(&junk, &tally);
+        if (path == Path::Page) {
+            harvester.ExtractEmails(text, SearchMode::SiteSearch);
+            harvester.ReportPageEmails({}, {});
+        } else {
+            const std::size_t step = path == Path::FileWhole ? text.size() : 1;
+            for (std::size_t at = 0; at < text.size(); at += step)
+                harvester.FeedFile(std::string_view(text).substr(at, step));
+            harvester.EndFile();
+        }
+        std::vector<std::string> rows;
+        for (const ResultRow& row : sink.rows)
+            rows.push_back(row.email);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, expectedRows);
+        // ben@mastodon.social is a row where it stands alone, so its handle is no drop; the
+        // ingest key counts as a machine key, info@example.com as a reserved domain, and
+        // logo@2x.png not at all, since PNG is no top-level label.
+        EXPECT_EQ(tally.Summary(),
+                  "5 dropped: 1 placeholder, 1 machine key, 1 reserved domain, 1 ssh path, "
+                  "1 url credential");
+        EXPECT_FALSE(tally.Contains("anna@site.org"));
+    }
+}
+
+TEST(EmailHarvesterJunk, WithoutAFilterEveryAddressIsARowAsBefore) {
+    const SortedStringList tlds = MakeTldList();
+    EditableFilters filters;
+    FoldedStringSet found;
+    RecordingSink sink;
+    PageContext context;
+    EmailHarvester harvester{filters, tlds, found, sink, context};
+    harvester.HandleMailtoLink("name@domain.com", "Example");
+    harvester.ExtractEmails("git@github.com:x/y token@example.com", SearchMode::SiteSearch);
+    harvester.ReportPageEmails({}, {});
+    std::vector<std::string> rows;
+    for (const ResultRow& row : sink.rows)
+        rows.push_back(row.email);
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"name@domain.com", "git@github.com", "token@example.com"}));
+}
+
+TEST(EmailHarvesterJunk, AJunkMailtoLinkOrHiddenAddressGivesNoRow) {
+    const SortedStringList tlds = MakeTldList();
+    const JunkAddressFilter junk(tlds);
+    EditableFilters filters;
+    FoldedStringSet found;
+    RecordingSink sink;
+    PageContext context;
+    JunkTally tally;
+    EmailHarvester harvester{filters, tlds, found, sink, context};
+    harvester.SetJunkFilter(&junk, &tally);
+    harvester.HandleMailtoLink("you@yourcompany.com", "Write us");
+    harvester.HandleMailtoLink("office@firm.org", "Office");
+    harvester.ExtractEmails("", SearchMode::SiteSearch);
+    harvester.AddPageEmail("someone@somewhere.com");
+    harvester.AddPageEmail("team@firm.org");
+    harvester.ReportPageEmails({}, {});
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0].email, "office@firm.org");
+    EXPECT_EQ(sink.rows[1].email, "team@firm.org");
+    EXPECT_EQ(tally.Summary(), "2 dropped: 2 placeholder");
 }
 
 }  // namespace

@@ -58,6 +58,59 @@ TEST(EmailStreamScanner, ChunkedTextGivesTheWholeTextMatches) {
     }
 }
 
+// Each address with the bytes around it, as "before|address|after".
+std::vector<std::string> WholeTextContexts(std::string_view text) {
+    std::vector<std::string> found;
+    constexpr std::size_t n = EmailStreamScanner::kContextBytes;
+    EmailPattern::ForEach(text, [&](EmailMatch m) {
+        const std::size_t from = m.begin < n ? 0 : m.begin - n;
+        found.push_back(std::string(text.substr(from, m.begin - from)) + "|" +
+                        std::string(m.In(text)) + "|" +
+                        std::string(text.substr(m.end, EmailStreamScanner::kAfterBytes)));
+    });
+    return found;
+}
+
+std::vector<std::string> ChunkedContexts(std::string_view text, std::mt19937& random,
+                                         std::size_t maxChunk) {
+    std::vector<std::string> found;
+    EmailStreamScanner scanner(
+        [&](std::string_view address, std::string_view before, std::string_view after) {
+            found.push_back(std::string(before) + "|" + std::string(address) + "|" +
+                            std::string(after));
+        });
+    std::uniform_int_distribution<std::size_t> size(0, maxChunk);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t n = std::min(size(random), text.size() - at);
+        scanner.Feed(text.substr(at, n));
+        at += n;
+    }
+    scanner.Finish();
+    return found;
+}
+
+// The junk rules read the bytes around an address (git@host:path, https://token@host/,
+// @name@host), so a chunk boundary next to it must not hide them.
+TEST(EmailStreamScanner, GivesTheBytesAroundEachAddressWhereverTheChunksEnd) {
+    const std::string texts[] = {
+        "clone git@github.com:owner/repo.git now",
+        "see https://token@gitlab.com/x and ftp://anonymous@ftp.site.org/",
+        "follow @anna@mastodon.social or mail a@b.co: today",
+        "a@b.co:x:c@d.ee: e@f.gg:",
+        "x@y.zz",
+    };
+    std::mt19937 random(11);
+    for (const std::string& text : texts) {
+        const auto expected = WholeTextContexts(text);
+        for (std::size_t maxChunk : {1u, 2u, 3u, 5u, 64u}) {
+            for (int round = 0; round < 20; ++round) {
+                ASSERT_EQ(ChunkedContexts(text, random, maxChunk), expected)
+                    << "'" << text << "' in chunks of up to " << maxChunk;
+            }
+        }
+    }
+}
+
 TEST(EmailStreamScanner, IsReusableAfterFinish) {
     std::vector<std::string> found;
     EmailStreamScanner scanner([&](std::string_view address) { found.emplace_back(address); });
