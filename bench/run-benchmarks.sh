@@ -35,6 +35,11 @@ TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/hidden_address_bench" --benchmark_
     echo "(the analysis kept less than 80% of its speed)"
 
 echo
+echo "== Page analysis with junk addresses skipped (--skip-junk): the speed it keeps (Google Benchmark) =="
+TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/junk_address_bench" --benchmark_counters_tabular=true ||
+    echo "(the analysis kept less than 95% of its speed)"
+
+echo
 echo "== Pathological pages: the whole page path at n and 4n, time ratio (Google Benchmark) =="
 "$build/bench/pathological_pages_bench" --benchmark_counters_tabular=true ||
     echo "(a pathological page's time grew 6 times or more from n to 4n)"
