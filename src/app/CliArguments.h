@@ -53,6 +53,8 @@ struct CrawlCommand {
     std::string siteFilterFile;
     // Start from the settings and lists the window saved, not from the defaults.
     bool savedSettings = false;
+    // --keep-dropped: print the addresses --skip-junk drops too, as jsonl rows naming why.
+    bool keepDropped = false;
     // --dns-server: the resolver that --check-domains asks; empty for the system's.
     std::string dnsServer;
     // --state: where the progress of the crawl is written; --resume: the progress to go on from.

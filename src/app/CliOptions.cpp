@@ -268,6 +268,15 @@ const CliOption kOptionTable[] = {
      "name@1.2.3, @handles, URL user names and logo@2x.png; stderr\n"
      "tells at the end how many were dropped, and why",
      SettingKey::SkipJunkAddresses, kSearches, ApplyCheck},
+    {"--keep-dropped", "",
+     "with --skip-junk and --format jsonl: print the dropped addresses\n"
+     "too, each with a \"dropped\" member naming why (\"placeholder\",\n"
+     "\"machine key\", ...); they are still not counted as found",
+     std::nullopt, kSearches,
+     [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
+         t.crawl->keepDropped = true;
+         return std::nullopt;
+     }},
     {"--dns-server", "HOST:PORT",
      "with --check-domains: the resolver to ask (an IPv4 address, or\n"
      "an IPv6 address in brackets); the system's resolvers without it",
@@ -443,8 +452,9 @@ const CliOption kOptionTable[] = {
 
 // The crawl options that act on a page once it is read, which reading an archive takes too.
 constexpr std::string_view kHarvestingOptions[] = {
-    "--content-all",    "--content-any", "--content-phrase", "--user-filter", "--domain-filter",
-    "--domain-include", "--site-filter", "--saved-settings", "--find-hidden", "--skip-junk",
+    "--content-all",   "--content-any",    "--content-phrase", "--user-filter",
+    "--domain-filter", "--domain-include", "--site-filter",    "--saved-settings",
+    "--find-hidden",   "--skip-junk",      "--keep-dropped",
 };
 
 bool IsHarvestingOption(const CliOption& option) {

@@ -212,6 +212,11 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
 
     CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
+    if (command.keepDropped) {
+        engine.SetDroppedListener([&output](const ResultRow& row, JunkReason reason) {
+            output.AddDroppedRow(row, reason);
+        });
+    }
     view.SetCountsSource([&engine, &results] {
         const CrawlProgress progress = engine.Progress();
         return CrawlCounts{progress.pages, progress.queued, progress.busy,

@@ -109,6 +109,14 @@ std::optional<UsageError> SelectEngineProfile(CrawlCommand& command,
 
 std::optional<UsageError> CompleteCrawlOptions(CrawlCommand& command, std::istream& input,
                                                std::vector<std::string>& notices) {
+    if (command.keepDropped) {
+        if (!command.settings.Flag(SettingKey::SkipJunkAddresses) ||
+            command.format != OutputFormat::Jsonl) {
+            return UsageError{"option --keep-dropped: needs --skip-junk and --format jsonl"};
+        }
+        if (!command.outputFile.empty())
+            return UsageError{"option --keep-dropped: prints to stdout, not with --output"};
+    }
     SearchInputs& inputs = command.inputs;
     if (command.tab == SearchTab::List) {
         if (auto error = ReadAddressList(command.target, inputs.addressList, notices)) return error;

@@ -82,6 +82,10 @@ void ResultOutput::AddResultRow(ResultRow row) {
     }
 }
 
+void ResultOutput::AddDroppedRow(const ResultRow& row, JunkReason reason) {
+    if (printer_ != nullptr) printer_->AddDroppedRow(row, reason);
+}
+
 bool ResultOutput::Flush() {
     return printer_ == nullptr || printer_->Flush();
 }

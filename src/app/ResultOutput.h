@@ -40,6 +40,9 @@ class ResultOutput : public ResultSink {
 
     // A row as the search found it: printed now, or kept for the end.
     void AddResultRow(ResultRow row) override;
+    // A row the junk filter dropped (--keep-dropped): printed when rows are printed as they
+    // come, never kept, written to a file or counted.
+    void AddDroppedRow(const ResultRow& row, JunkReason reason);
     // Writes the rows printed so far; false when the stream refused them, now or before.
     bool Flush();
     // At the end of the search: prints the comma separated line, or writes the export file.

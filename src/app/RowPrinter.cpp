@@ -81,6 +81,16 @@ void RowPrinter::AddResultRow(ResultRow row) {
     if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
 }
 
+void RowPrinter::AddDroppedRow(const ResultRow& row, JunkReason reason) {
+    if (format_ != OutputFormat::Jsonl) return;
+    AppendResultJsonLine(row, buffer_);
+    buffer_.erase(buffer_.size() - 2);  // the closing "}\n"
+    buffer_ += ",\"dropped\":\"";
+    buffer_ += JunkReasonName(reason);  // lower-case words: nothing to escape
+    buffer_ += "\"}\n";
+    if (flush_ == RowFlush::EachRow || buffer_.size() >= kFlushSize) Flush();
+}
+
 bool RowPrinter::Flush() {
     if (!buffer_.empty() && !failed_) {
         failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size();

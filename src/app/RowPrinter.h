@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/ResultRow.h"
+#include "analysis/email/JunkAddressFilter.h"
 #include "app/CliArguments.h"
 #include "results/ResultExport.h"
 #include "results/ResultList.h"
@@ -44,6 +45,9 @@ class RowPrinter : public ResultSink {
     RowPrinter& operator=(const RowPrinter&) = delete;
 
     void AddResultRow(ResultRow row) override;
+    // A row the junk filter dropped: its JSON line with a "dropped" member naming why. Only
+    // jsonl has a place for the reason; other formats print nothing.
+    void AddDroppedRow(const ResultRow& row, JunkReason reason);
     // Writes what is buffered; false when the stream refused it, now or before.
     bool Flush();
 

@@ -69,7 +69,13 @@ int RunWarc(WarcCommand command) {
     }
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     CliView view(SearchTab::Site, ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    const bool keepDropped = crawl.keepDropped;
     WarcPageReader pages(view, crawl.TakeOptions(), results);
+    if (keepDropped) {
+        pages.SetDroppedListener([&output](const ResultRow& row, JunkReason reason) {
+            output.AddDroppedRow(row, reason);
+        });
+    }
     view.SetCountsSource([&pages, &results] {
         return CrawlCounts{pages.Counts().pages, 0, 0, results.FoundEmails().Count()};
     });

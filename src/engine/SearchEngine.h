@@ -69,6 +69,12 @@ class SearchEngine : private HttpClientObserver {
     SearchEngine(SearchView& view, ResultList& results, HttpClientFactory& clients,
                  TimerFactory& timers, const MillisecondClock& clock, EngineLimits limits = {});
 
+    // Hears of each address "Skip placeholder and machine addresses" drops, as the row it would
+    // have been, the first time it is dropped in a search.
+    void SetDroppedListener(JunkTally::DroppedListener listener) {
+        junkTally_.SetDroppedListener(std::move(listener));
+    }
+
     // The Start button, with the options as the window shows them now: the search keeps them
     // until its end. A Start that passes its checks replaces the search before it, which ends as
     // stopped when it had not ended.

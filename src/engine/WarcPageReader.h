@@ -48,6 +48,10 @@ class WarcPageReader : private WarcRecordHandler {
     // The addresses "Skip placeholder and machine addresses" dropped (none while it is off).
     const JunkTally& Junk() const { return junkTally_; }
     bool SkipsJunk() const { return options_.filters.skipJunk; }
+    // Hears of each address the junk filter drops, as the row it would have been.
+    void SetDroppedListener(JunkTally::DroppedListener listener) {
+        junkTally_.SetDroppedListener(std::move(listener));
+    }
 
     // The file that ended last was of another format, and named as such: none of it was read.
     bool LastInputRefused() const { return records_.LastInputRefused(); }

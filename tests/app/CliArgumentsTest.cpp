@@ -338,9 +338,9 @@ TEST(CliUsage, ListsEveryOptionWithTheSettingsRangesAndDefaults) {
           "(\"*.txt\")\n",
           "(5..10000000, 3000 without the option)\n",
           "Options of warc, as above:\n"
-          "  --format --find-hidden --skip-junk --output --content-all --content-any\n"
-          "  --content-phrase --user-filter --domain-filter --domain-include --site-filter\n"
-          "  --saved-settings\n",
+          "  --format --find-hidden --skip-junk --keep-dropped --output --content-all\n"
+          "  --content-any --content-phrase --user-filter --domain-filter --domain-include\n"
+          "  --site-filter --saved-settings\n",
           "Options of merge, as above:\n  --format --output\n"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }

@@ -1,10 +1,14 @@
 // --skip-junk through each front end of tolvane-cli: a page read from a file, from a web
-// archive and from a loopback site gives the same rows and the same summary on stderr.
+// archive and from a loopback site gives the same rows and the same summary on stderr, and with
+// --keep-dropped the same dropped rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CliRunner.h"
@@ -112,12 +116,125 @@ TEST(CliSkipJunk, EveryFrontEndDropsTheSameJunkAndSaysWhy) {
     }
 }
 
+// The reason each of kPage's junk addresses is dropped for, as the summary and the "dropped"
+// member name it; the kept rows have none.
+const std::map<std::string, std::string> kDroppedFor = {
+    {"0123456789abcdef0123456789abcdef@o1.ingest.sentry.io", "machine key"},
+    {"anna@firm.org", ""},
+    {"ben@mastodon.social", "handle"},
+    {"git@github.com", "ssh path"},
+    {"info@example.com", "reserved domain"},
+    {"name@domain.com", "placeholder"},
+    {"sales@corner.shop", ""},
+    {"token@gitlab.com", "url credential"},
+    {"you@yourcompany.com", "placeholder"},
+};
+
+// The value of a string member of a JSON line ("" when the line has none).
+std::string MemberOf(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t begin = at + key.size();
+    return line.substr(begin, line.find('"', begin) - begin);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST(CliKeepDropped, EveryFrontEndPrintsEachDroppedAddressOnceWithItsReason) {
+    TempFolder folder;
+    WriteTestFile((folder.Path() / "index.html").string(), kPage);
+    WriteTestFile((folder.Path() / "page.warc").string(), WarcOf("http://s/contact", kPage));
+    FolderServer server(folder.Path().string());
+    ASSERT_GT(server.Port(), 0);
+    const std::pair<const char*, std::string> commands[] = {
+        {"files", "files '" + (folder.Path() / "index.html").string() + "'"},
+        {"warc", "warc '" + (folder.Path() / "page.warc").string() + "'"},
+        {"site", "site --depth 0 http://127.0.0.1:" + std::to_string(server.Port()) + "/"},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        const SplitRun skipping = RunSplit(command + " --skip-junk --format jsonl", folder);
+        const SplitRun keeping =
+            RunSplit(command + " --skip-junk --keep-dropped --format jsonl", folder);
+        ASSERT_EQ(keeping.exitCode, 0) << keeping.err;
+        std::map<std::string, std::string> seen;
+        std::string keptLines;
+        for (const std::string& line : LinesOf(keeping.out)) {
+            const std::string email = MemberOf(line, "email");
+            EXPECT_TRUE(seen.emplace(email, MemberOf(line, "dropped")).second) << line;
+            EXPECT_EQ(line.find("\"dropped\""), line.rfind("\"dropped\"")) << line;
+            if (line.find("\"dropped\"") == std::string::npos) keptLines += line + "\n";
+        }
+        EXPECT_EQ(seen, kDroppedFor) << keeping.out;
+        // The kept rows are the lines printed without the option, byte for byte and in order;
+        // the dropped ones are still not counted.
+        EXPECT_EQ(keptLines, skipping.out);
+        EXPECT_NE(keeping.err.find(kSummary + "\n"), std::string::npos) << keeping.err;
+    }
+}
+
+TEST(CliKeepDropped, ADroppedRowIsTheRowItWouldHaveBeenWithItsReasonLast) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "index.html").string();
+    WriteTestFile(path, "<p>Write to anna@firm.org, not name@domain.com.</p>\n");
+    const SplitRun run =
+        RunSplit("files '" + path + "' --skip-junk --keep-dropped --format jsonl", folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"email\":\"anna@firm.org\",\"title\":\"\",\"location\":\"" + path +
+                           "\",\"caption\":\"\"}\n"
+                           "{\"email\":\"name@domain.com\",\"title\":\"\",\"location\":\"" +
+                           path + "\",\"caption\":\"\",\"dropped\":\"placeholder\"}\n");
+}
+
+TEST(CliKeepDropped, IsRefusedWhereItHasNoPlaceToPrintTheReason) {
+    TempFolder folder;
+    const std::string page = "'" + (folder.Path() / "index.html").string() + "'";
+    WriteTestFile((folder.Path() / "index.html").string(), kPage);
+    const std::string outputFile = (folder.Path() / "out.jsonl").string();
+    const std::string needs =
+        "tolvane-cli: option --keep-dropped: needs --skip-junk and --format jsonl\n";
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"without --skip-junk", "files " + page + " --keep-dropped --format jsonl", needs},
+        {"csv by default", "files " + page + " --skip-junk --keep-dropped", needs},
+        {"lines", "files " + page + " --skip-junk --keep-dropped --format lines", needs},
+        {"rows of a web archive", "warc " + page + " --skip-junk --keep-dropped --format rows",
+         needs},
+        {"into an output file",
+         "files " + page + " --skip-junk --keep-dropped --format jsonl --output '" + outputFile +
+             "'",
+         "tolvane-cli: option --keep-dropped: prints to stdout, not with --output\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const SplitRun run = RunSplit(row.arguments, folder);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, row.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(outputFile));
+}
+
 TEST(CliSkipJunk, HelpNamesTheOptionForEveryCommandThatFindsAddresses) {
     TempFolder folder;
     const SplitRun help = RunSplit("--help", folder);
     EXPECT_NE(help.out.find("  --skip-junk "), std::string::npos);
     const std::string warcLine = help.out.substr(help.out.find("Options of warc"));
     EXPECT_NE(warcLine.substr(0, 300).find("--skip-junk"), std::string::npos) << warcLine;
+    EXPECT_NE(help.out.find("  --keep-dropped "), std::string::npos);
+    EXPECT_NE(warcLine.substr(0, 300).find("--keep-dropped"), std::string::npos) << warcLine;
 }
 
 }  // namespace

@@ -70,7 +70,11 @@ void EmailHarvester::AddPageEmail(std::string_view address) {
 }
 
 void EmailHarvester::CountJunk(std::string_view address, JunkReason reason) {
-    if (junkTally_ && !foundEmails_.Contains(address)) junkTally_->Count(address, reason);
+    if (!junkTally_ || foundEmails_.Contains(address)) return;
+    if (junkTally_->Count(address, reason) && junkTally_->HearsDropped()) {
+        junkTally_->ReportDropped(
+            ResultRow{std::string(address), context_.title, context_.location, {}}, reason);
+    }
 }
 
 namespace {

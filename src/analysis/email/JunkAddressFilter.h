@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "analysis/ResultRow.h"
 #include "analysis/lists/SortedStringList.h"
 
 namespace tolvane {
@@ -55,6 +57,15 @@ class JunkAddressFilter {
 // stderr show.
 class JunkTally {
   public:
+    // Hears of each address the first time it is counted, as the row it would have been
+    // (tolvane-cli --keep-dropped). A later Forget does not take the row back.
+    using DroppedListener = std::function<void(const ResultRow& row, JunkReason reason)>;
+    void SetDroppedListener(DroppedListener listener) { droppedListener_ = std::move(listener); }
+    bool HearsDropped() const { return static_cast<bool>(droppedListener_); }
+    void ReportDropped(const ResultRow& row, JunkReason reason) const {
+        if (droppedListener_) droppedListener_(row, reason);
+    }
+
     // Returns whether the address had not been counted before.
     bool Count(std::string_view address, JunkReason reason);
     // An address dropped in one place and reported from another is no drop after all.
@@ -72,6 +83,7 @@ class JunkTally {
   private:
     std::unordered_map<std::string, JunkReason> dropped_;  // by the address in lower case
     std::array<std::size_t, kJunkReasonCount> counts_{};
+    DroppedListener droppedListener_;
 };
 
 }  // namespace tolvane
