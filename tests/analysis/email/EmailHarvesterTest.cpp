@@ -271,6 +271,59 @@ TEST(EmailHarvesterJunk, EveryPathDropsTheSameJunkAndKeepsTheMailboxes) {
     }
 }
 
+// The rows a tally's listener hears (--keep-dropped): each dropped address once, as the row it
+// would have been, with its reason. A page weighs all its addresses before it reports, so an
+// address that is also a row of the page is never heard; a file reports as it reads, so the
+// handle @ben@mastodon.social is heard before ben@mastodon.social becomes a row further on.
+TEST(EmailHarvesterJunk, TheTallysListenerHearsEachDropOnceAsTheRowItWouldHaveBeen) {
+    const std::string text =
+        "Not name@domain.com or NAME@domain.com, follow @ben@mastodon.social, clone\n"
+        "git@github.com:owner/repo.git, write to anna@site.org; ben@mastodon.social reads it.\n";
+    const SortedStringList tlds = MakeTldList();
+    const JunkAddressFilter junk(tlds);
+    EditableFilters filters;
+    const std::vector<std::string> pageHeard = {"git@github.com ssh path",
+                                                "name@domain.com placeholder"};
+    const std::vector<std::string> fileHeard = {
+        "ben@mastodon.social handle", "git@github.com ssh path", "name@domain.com placeholder"};
+    const struct {
+        const char* name;
+        std::size_t step;  // 0: read as a page
+        const std::vector<std::string>& heard;
+    } paths[] = {
+        {"page", 0, pageHeard},
+        {"file fed whole", text.size(), fileHeard},
+        {"file fed byte by byte", 1, fileHeard},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        FoldedStringSet found;
+        RecordingSink sink;
+        PageContext context{SharedText("Contact"), SharedText("http://s/contact")};
+        JunkTally tally;
+        std::vector<std::string> heard;
+        tally.SetDroppedListener([&heard](const ResultRow& row, JunkReason reason) {
+            EXPECT_EQ(row.pageTitle, "Contact");
+            EXPECT_EQ(row.pageLocation, "http://s/contact");
+            heard.push_back(row.email + " " + std::string(JunkReasonName(reason)));
+        });
+        EmailHarvester harvester{filters, tlds, found, sink, context};
+        harvester.SetJunkFilter(&junk, &tally);
+        if (path.step == 0) {
+            harvester.ExtractEmails(text, SearchMode::SiteSearch);
+            harvester.ReportPageEmails(context.title, context.location);
+        } else {
+            for (std::size_t at = 0; at < text.size(); at += path.step)
+                harvester.FeedFile(std::string_view(text).substr(at, path.step));
+            harvester.EndFile();
+        }
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, path.heard);
+        // What is heard never becomes a count of found addresses.
+        EXPECT_EQ(found.Count(), 2u);
+    }
+}
+
 TEST(EmailHarvesterJunk, WithoutAFilterEveryAddressIsARowAsBefore) {
     const SortedStringList tlds = MakeTldList();
     EditableFilters filters;
