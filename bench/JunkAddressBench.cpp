@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "SpeedGoal.h"
 #include "analysis/AddressScanOptions.h"
 #include "analysis/PageContext.h"
 #include "analysis/ResultRow.h"
@@ -255,51 +256,10 @@ void BM_PageAnalysisSkipJunk(benchmark::State& state) {
     state.counters["dropped"] = static_cast<double>(fastestOn.dropped);
 }
 
-// Prints the runs as usual and keeps the ratio, for the verdict at the end.
-class GoalReporter final : public benchmark::ConsoleReporter {
-  public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            ratio_ = run.counters.at("ratio");
-        }
-    }
-
-    // Whether the goal was met; prints the verdict.
-    bool PrintVerdict() const {
-        std::ostream& out = GetOutputStream();
-        if (ratio_ < 0) {
-            out << "\nNo measurement.\n";
-            return false;
-        }
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "\nWith junk addresses skipped the analysis keeps %.1f%% of its speed "
-                      "(goal: %.0f%%).\n",
-                      ratio_ * 100.0, kSpeedGoal * 100.0);
-        out << line;
-        return ratio_ >= kSpeedGoal;
-    }
-
-  private:
-    double ratio_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RegisterBenchmark("PageAnalysis/skipJunk_off_vs_on", BM_PageAnalysisSkipJunk)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(3.0);
-    GoalReporter reporter(isatty(fileno(stdout)) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = reporter.PrintVerdict();
-    benchmark::Shutdown();
-    return met ? 0 : 2;
+    return tolvane::bench::RunSpeedGoalBenchmark(argc, argv, "PageAnalysis/skipJunk_off_vs_on",
+                                                 BM_PageAnalysisSkipJunk, "junk addresses skipped",
+                                                 kSpeedGoal);
 }
