@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -242,6 +243,27 @@ TEST(FileSearch, StopThenContinueRunsFromTheFirstLineWithoutDuplicatesOrANotice)
     ASSERT_EQ(harness.dialogs.informations.size(), 1u);
     EXPECT_EQ(harness.dialogs.informations[0].second,
               QString::fromLatin1(SearchEngine::kFinishedMessage));
+}
+
+// With "Skip placeholder and machine addresses" on, the junk goes into no row, and the window's
+// log line says how much was dropped and why.
+TEST(FileSearch, SkippedJunkIsCountedInTheLogLine) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "contacts.txt";
+    WriteFile(file,
+              "anna@site.org, not name@domain.com, clone git@github.com:owner/repo.git\n"
+              "and again name@domain.com\n");
+    FilesWindow files;
+    WindowHarness& harness = files.harness;
+    files.FileList().setPlainText(Text(file));
+    harness.Find<QCheckBox>("SkipJunkAddresses").setChecked(true);
+
+    harness.Click(harness.StartButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.StartButton().isEnabled(); }, 10000));
+    ASSERT_EQ(harness.window->Results().RowCount(), 1u);
+    EXPECT_EQ(harness.window->Results().Rows()[0].email, "anna@site.org");
+    EXPECT_EQ(harness.Find<QLabel>("clientState").text(),
+              QStringLiteral("Junk addresses: 2 dropped: 1 placeholder, 1 ssh path"));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
     if (mode == SearchMode::FileSearch) {
         // The text is read as it was given: a page's scripts had their escapes read already.
         BeginFile();
-        fileReadsEscapes_ = false;
+        fileEscapes_ = FileEscapes::None;
         FeedFile(text);
         EndFile();
         return;
@@ -96,11 +96,26 @@ bool IsScriptFileName(std::string_view path) {
            EndsWithIgnoringCase(path, ".json");
 }
 
+bool IsHtmlFileName(std::string_view path) {
+    return EndsWithIgnoringCase(path, ".html") || EndsWithIgnoringCase(path, ".htm") ||
+           EndsWithIgnoringCase(path, ".xhtml") || EndsWithIgnoringCase(path, ".shtml");
+}
+
 }  // namespace
 
 void EmailHarvester::FeedFile(std::string_view chunk) {
     if (!fileOptions_) BeginFile();
-    currentChunk_ = fileReadsEscapes_ ? fileEscapes_.Feed(chunk) : chunk;
+    switch (fileEscapes_) {
+        case FileEscapes::None:
+            currentChunk_ = chunk;
+            break;
+        case FileEscapes::Script:
+            currentChunk_ = scriptEscapes_.Feed(chunk);
+            break;
+        case FileEscapes::ScriptElements:
+            currentChunk_ = scriptElementEscapes_.Feed(chunk);
+            break;
+    }
     fileScanner_.Feed(currentChunk_);
     if (fileOptions_->findHidden) {
         currentChunk_ = chunk;
@@ -113,8 +128,11 @@ void EmailHarvester::FeedFile(std::string_view chunk) {
 
 void EmailHarvester::BeginFile() {
     fileOptions_ = scanOptions_;
-    fileReadsEscapes_ = IsScriptFileName(context_.location);
-    fileEscapes_.Reset();
+    fileEscapes_ = IsScriptFileName(context_.location) ? FileEscapes::Script
+                   : IsHtmlFileName(context_.location) ? FileEscapes::ScriptElements
+                                                       : FileEscapes::None;
+    scriptEscapes_.Reset();
+    scriptElementEscapes_.Reset();
     if (!fileOptions_->findHidden) return;
     if (!hiddenFileReader_) {
         hiddenFileReader_ = std::make_unique<html::HiddenAddressReader>(
@@ -124,9 +142,10 @@ void EmailHarvester::BeginFile() {
 }
 
 void EmailHarvester::EndFile() {
-    if (fileOptions_ && fileReadsEscapes_) {
+    if (fileOptions_ && fileEscapes_ != FileEscapes::None) {
         // The rest lives in the stream's buffer, so what it gives is reported before it goes.
-        currentChunk_ = fileEscapes_.Finish();
+        currentChunk_ = fileEscapes_ == FileEscapes::Script ? scriptEscapes_.Finish()
+                                                            : scriptElementEscapes_.Finish();
         fileScanner_.Feed(currentChunk_);
         ReportPendingFileAddresses();
         currentChunk_ = {};
@@ -139,7 +158,8 @@ void EmailHarvester::EndFile() {
 
 void EmailHarvester::AbandonFile() {
     fileScanner_.Reset();
-    fileEscapes_.Reset();
+    scriptEscapes_.Reset();
+    scriptElementEscapes_.Reset();
     fileOptions_.reset();
     pendingFileAddresses_.clear();
 }

@@ -14,6 +14,7 @@
 #include "analysis/email/EmailFilters.h"
 #include "analysis/email/EmailStreamScanner.h"
 #include "analysis/email/JunkAddressFilter.h"
+#include "analysis/email/ScriptElementEscapes.h"
 #include "analysis/email/ScriptEscapes.h"
 #include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
@@ -64,7 +65,8 @@ class EmailHarvester {
     // The file pass over a file that is read in chunks: FeedFile for each chunk in order, then
     // EndFile. Reports like ExtractEmails in FileSearch mode. A file whose name ends in .js,
     // .mjs or .json (the context's location) has its string escapes read (ScriptEscapeStream)
-    // before the scan. With hidden addresses sought the
+    // before the scan; one that ends in .html, .htm, .xhtml or .shtml has those of its script
+    // elements read (ScriptElementEscapeStream). With hidden addresses sought the
     // file is also read as a page is (html::HiddenAddressReader), and what each reading finds is
     // reported as it finds it, so a hidden address may come before a plain one that stands
     // earlier in the file.
@@ -98,9 +100,12 @@ class EmailHarvester {
     AddressScanOptions scanOptions_;
     // The options of the file in hand; set with its first chunk.
     std::optional<AddressScanOptions> fileOptions_;
-    // Whether the file in hand is script or JSON; set with its first chunk.
-    bool fileReadsEscapes_ = false;
-    ScriptEscapeStream fileEscapes_;
+    // Which string escapes the file in hand has read: none, all (script or JSON), or those of
+    // its script elements (HTML); set with its first chunk.
+    enum class FileEscapes { None, Script, ScriptElements };
+    FileEscapes fileEscapes_ = FileEscapes::None;
+    ScriptEscapeStream scriptEscapes_;
+    ScriptElementEscapeStream scriptElementEscapes_;
     // Made for the first file read for hidden addresses.
     std::unique_ptr<html::HiddenAddressReader> hiddenFileReader_;
     const EmailFilterOptions& options_;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "analysis/Ascii.h"
+#include "analysis/lists/PublicSuffixList.h"
 #include "data/BuiltinTables.h"
 
 namespace tolvane {
@@ -131,7 +132,10 @@ std::optional<JunkReason> JunkAddressFilter::CheckDomain(std::string_view domain
     const std::string_view last =
         lastDot == std::string_view::npos ? domain : domain.substr(lastDot + 1);
     if (AllOf(last, [](char c) { return IsAsciiDigit(c); })) return JunkReason::VersionString;
-    if (lastDot == std::string_view::npos || !tldList_.Contains(last)) {
+    // The search's table keeps a few labels that have left the DNS ("yu", "tp"): an address
+    // there may be on an old page, but no mail reaches it.
+    if (lastDot == std::string_view::npos || !tldList_.Contains(last) ||
+        !IsPublicTopLevelDomain(last)) {
         return JunkReason::ReservedDomain;
     }
     for (std::string_view reserved : kReservedTopLevel) {

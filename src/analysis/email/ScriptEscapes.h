@@ -27,6 +27,8 @@ class ScriptEscapeStream {
     // What the chunks left held, read; the stream is then ready for another text.
     std::string_view Finish();
     void Reset() { carry_.clear(); }
+    // Whether the end of a chunk cut an escape short, so that the next chunk reads differently.
+    bool HoldsPart() const { return !carry_.empty(); }
 
   private:
     std::string carry_;

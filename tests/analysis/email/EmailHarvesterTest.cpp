@@ -204,6 +204,41 @@ TEST_F(EmailHarvesterTest, AScriptOrJsonFileHasItsEscapesReadWhateverItsChunks) 
     }
 }
 
+// An HTML file has the escapes of its script elements read, and only those: a backslash in
+// its text, or in an element whose name only begins with "script", stays.
+TEST_F(EmailHarvesterTest, AnHtmlFileHasTheEscapesOfItsScriptsReadWhateverItsChunks) {
+    const std::string text =
+        R"(<p>C:\bar@site.org</p><script type="text/javascript">var a="\nintake@site.org",)"
+        R"( b="ann\u0040site.org";</script ><p>\nora@site.org</p><scripty>"\nzed@site.org")"
+        R"(</scripty><SCRIPT data-x="a>b">q="\tq@site.org"</SCRIPT>)";
+    struct Row {
+        const char* path;
+        std::vector<std::string> emails;
+    };
+    const Row rows[] = {
+        {"/d/index.html",
+         {"bar@site.org", "intake@site.org", "ann@site.org", "nora@site.org", "nzed@site.org",
+          "q@site.org"}},
+        {"/d/INDEX.HTM",
+         {"bar@site.org", "intake@site.org", "ann@site.org", "nora@site.org", "nzed@site.org",
+          "q@site.org"}},
+        {"/d/notes.txt",
+         {"bar@site.org", "nintake@site.org", "nora@site.org", "nzed@site.org", "tq@site.org"}},
+    };
+    for (const Row& row : rows) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
+            SCOPED_TRACE(std::string(row.path) + " in chunks of " + std::to_string(chunk));
+            found.Clear();
+            sink.rows.clear();
+            context.location = row.path;
+            for (std::size_t at = 0; at < text.size(); at += chunk)
+                harvester.FeedFile(std::string_view(text).substr(at, chunk));
+            harvester.EndFile();
+            EXPECT_EQ(Emails(), row.emails);
+        }
+    }
+}
+
 TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     context.location = "/home/u/notes.txt";
     harvester.ExtractEmails("zed@x.com then amy@x.com, zed@x.com and x@y.z",

@@ -50,6 +50,8 @@ const JunkCase kCases[] = {
     {"root@box.localhost", "", "", R::ReservedDomain},
     {"anna@intranet", "", "", R::ReservedDomain},
     {"anna@host.notatld", "", "", R::ReservedDomain},
+    {"anna@firma.co.yu", "", "", R::ReservedDomain},  // a label that has left the DNS
+    {"info@firma.co.za", "", "", std::nullopt},
     // Placeholder mailboxes, in any letter case.
     {"name@domain.com", "", "", R::Placeholder},
     {"Email@Email.com", "", "", R::Placeholder},
