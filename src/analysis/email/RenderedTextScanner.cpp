@@ -13,6 +13,7 @@ constexpr unsigned char kNoBreakSpaceTrail = 0xA0;
 // The words a bracket may hold, in lower case.
 constexpr std::string_view kAt = "at";
 constexpr std::string_view kDot = "dot";
+constexpr std::string_view kD0t = "d0t";
 
 char ClosingBracketOf(char open) {
     switch (open) {
@@ -20,6 +21,8 @@ char ClosingBracketOf(char open) {
             return ']';
         case '(':
             return ')';
+        case '<':
+            return '>';
         default:
             return '}';
     }
@@ -47,13 +50,14 @@ const char* StartOfTrailingSpace(const char* begin, const char* end) {
 }  // namespace
 
 RenderedTextScanner::RenderedTextScanner(EmailStreamScanner::OnAddress onAddress)
-    : scanner_(std::move(onAddress)) {
+    : scanner_(onAddress), spelledFinder_(std::move(onAddress)) {
 }
 
 RenderedTextScanner::FormProgress RenderedTextScanner::StepForm(Form& form, char byte) {
     const std::string_view letters(form.letters, form.letterCount);
-    const bool complete =
-        EqualsIgnoringAsciiCase(letters, kAt) || EqualsIgnoringAsciiCase(letters, kDot);
+    const bool complete = EqualsIgnoringAsciiCase(letters, kAt) ||
+                          EqualsIgnoringAsciiCase(letters, kDot) ||
+                          EqualsIgnoringAsciiCase(letters, kD0t);
     if (form.step != FormStep::Word || complete) {
         if (IsAsciiWhitespace(byte)) {
             if (form.step == FormStep::Word) form.step = FormStep::AfterWord;
@@ -63,9 +67,9 @@ RenderedTextScanner::FormProgress RenderedTextScanner::StepForm(Form& form, char
             return byte == form.close ? FormProgress::Matched : FormProgress::Failed;
         }
     }
-    // A letter that continues "at" or "dot".
+    // A letter that continues "at", "dot" or "d0t".
     const char lower = ToAsciiLower(byte);
-    for (const std::string_view word : {kAt, kDot}) {
+    for (const std::string_view word : {kAt, kDot, kD0t}) {
         if (letters.size() < word.size() && word[letters.size()] == lower &&
             EqualsIgnoringAsciiCase(letters, word.substr(0, letters.size()))) {
             form.letters[form.letterCount++] = byte;
@@ -78,7 +82,10 @@ RenderedTextScanner::FormProgress RenderedTextScanner::StepForm(Form& form, char
 
 void RenderedTextScanner::ScanBatch() {
     scanner_.Feed(batch_);
+    // No spelled address reaches across a break either.
+    spelledFinder_.Feed(batch_, breaks_);
     batch_.clear();
+    breaks_.clear();
 }
 
 void RenderedTextScanner::Pass(std::string_view text) {
@@ -91,6 +98,7 @@ void RenderedTextScanner::Pass(std::string_view text) {
     if (batch_.size() + text.size() > kBatchBytes && !batch_.empty()) ScanBatch();
     if (text.size() >= kBatchBytes) {
         scanner_.Feed(text);
+        spelledFinder_.Feed(text);
     } else {
         batch_.append(text);
     }
@@ -155,7 +163,7 @@ const char* RenderedTextScanner::ScanText(const char* p, const char* end) {
     }
     const char* const runStart = p;
     for (;;) {
-        const char* const open = html::FindAnyOf3(p, end, '[', '(', '{');
+        const char* const open = html::FindAnyOf4(p, end, '[', '(', '{', '<');
         if (open == end) break;
         Form form{ClosingBracketOf(*open)};
         const char* q = open + 1;
@@ -242,18 +250,24 @@ void RenderedTextScanner::Break() {
     phase_ = Phase::Text;
     spaceHeld_ = false;
     leadByteHeld_ = false;
-    if (passedSinceBreak_) PassByte(' ');
+    if (passedSinceBreak_) {
+        PassByte(' ');
+        breaks_.push_back(batch_.size());
+    }
     passedSinceBreak_ = false;
 }
 
 void RenderedTextScanner::Finish() {
     Break();
     ScanBatch();
+    spelledFinder_.Break();
     scanner_.Finish();
 }
 
 void RenderedTextScanner::Reset() {
     batch_.clear();
+    breaks_.clear();
+    spelledFinder_.Reset();
     scanner_.Reset();
     phase_ = Phase::Text;
     spaceHeld_ = false;

@@ -4,15 +4,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/email/EmailStreamScanner.h"
+#include "analysis/email/SpelledAddressFinder.h"
 
 namespace tolvane {
 
 // Finds the addresses in a text as a browser shows it, where a bracketed "at" or "dot" stands for
-// "@" or ".": "anna [at] example [dot] com", "anna(at)example(dot)com", "{AT}", in any letter
-// case, with or without white space around the word and the brackets (that white space goes with
-// the bracketed word). Only the bracketed word counts: "meet at noon" keeps its "at".
+// "@" or ".": "anna [at] example [dot] com", "anna(at)example(dot)com", "{AT}", "<d0t>", in any
+// letter case, with or without white space around the word and the brackets (that white space
+// goes with the bracketed word). The text with the bracketed words replaced is also read for
+// addresses spelled out with bare words and spaces (SpelledAddressFinder: "anna at example dot
+// com", "anna @ example . com"), which count only when both the "at" and a "dot" are there, so
+// "meet at noon" keeps its "at".
 //
 // The text arrives in pieces that may split it anywhere, also inside a bracketed word or a
 // no-break space; what a scan of the whole text would find is found. Break() marks a place
@@ -63,8 +68,11 @@ class RenderedTextScanner {
     void PassHeldForm();
 
     EmailStreamScanner scanner_;
-    // The text passed on and not yet scanned.
+    // Reads the same text for addresses spelled out with words and spaces.
+    SpelledAddressFinder spelledFinder_;
+    // The text passed on and not yet scanned, and where in it the breaks were.
     std::string batch_;
+    std::vector<std::size_t> breaks_;
     Phase phase_ = Phase::Text;
     // White space ended the last piece and is not passed on yet, since a bracketed word may follow.
     bool spaceHeld_ = false;

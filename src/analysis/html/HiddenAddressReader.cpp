@@ -11,6 +11,7 @@
 #include "analysis/email/EmailPattern.h"
 #include "analysis/email/MailtoAddress.h"
 #include "analysis/html/ByteScan.h"
+#include "analysis/html/SplitAddressAttributes.h"
 
 namespace tolvane::html {
 
@@ -59,12 +60,26 @@ bool IsOneOf(const std::array<std::uint64_t, N>& table, std::string_view name) {
 
 constexpr std::string_view kCfEmailAttribute = "data-cfemail";
 
+// Structured data: a JSON-LD block, read as text, and a microdata e-mail property.
+constexpr std::string_view kJsonLdType = "application/ld+json";
+
+bool IsEmailProperty(const StartTag& tag) {
+    const auto property = tag.FindAttribute("itemprop");
+    return property && EqualsIgnoringAsciiCase(TrimAsciiWhitespace(*property), "email");
+}
+
+// No element has these names: a text read as a page that writes "info<at>example<dot>com"
+// means the words.
+bool IsSpelledSeparatorTag(const StartTag& tag) {
+    return tag.attributes.empty() && (tag.name == "at" || tag.name == "dot" || tag.name == "d0t");
+}
+
 // Whether an attribute value can give an address: it holds an "@" or a bracket.
 bool MayHoldAddress(std::string_view value) {
     const char* begin = value.data();
     const char* end = begin + value.size();
     return std::memchr(begin, '@', value.size()) != nullptr ||
-           FindAnyOf3(begin, end, '[', '(', '{') != end;
+           FindAnyOf4(begin, end, '[', '(', '{', '<') != end;
 }
 
 }  // namespace
@@ -72,7 +87,8 @@ bool MayHoldAddress(std::string_view value) {
 HiddenAddressReader::HiddenAddressReader(OnAddress onAddress)
     : onAddress_(std::move(onAddress)),
       textScanner_([this](std::string_view address) { onAddress_(address); }),
-      valueScanner_([this](std::string_view address) { onAddress_(address); }) {
+      valueScanner_([this](std::string_view address) { onAddress_(address); }),
+      jsonLdScanner_([this](std::string_view address) { onAddress_(address); }) {
 }
 
 void HiddenAddressReader::Begin() {
@@ -88,6 +104,7 @@ void HiddenAddressReader::Feed(std::string_view chunk) {
     if (bytesSinceToken_ > kLongestToken) {
         tokenizer_.Begin(*this);
         textScanner_.Break();
+        EndJsonLd();
         inRawText_ = false;
         ForgetHiddenElements();
         bytesSinceToken_ = 0;
@@ -100,7 +117,9 @@ void HiddenAddressReader::Finish() {
 
 void HiddenAddressReader::StartDocument() {
     textScanner_.Reset();
+    jsonLdScanner_.Reset();
     inRawText_ = false;
+    inJsonLd_ = false;
     replacedName_.clear();
     replacedDepth_ = 0;
     lastReplacement_.reset();
@@ -120,10 +139,28 @@ void HiddenAddressReader::ReadAttributeValue(std::string_view value) {
 
 void HiddenAddressReader::OnStartTag(const StartTag& tag) {
     tokenSeen_ = true;
+    EndJsonLd();
     inRawText_ = false;
     lastReplacement_.reset();
+    if (IsSpelledSeparatorTag(tag)) {
+        if (replacedDepth_ == 0 && !textHidden_) {
+            textScanner_.Feed("(");
+            textScanner_.Feed(tag.name);
+            textScanner_.Feed(")");
+        }
+        return;
+    }
+    if (const auto address = SplitAddressOf(tag)) onAddress_(*address);
+    const bool emailProperty = IsEmailProperty(tag);
     bool mayHide = false;
     for (const Attribute& attribute : tag.attributes) {
+        if (emailProperty && (attribute.name == "content" || attribute.name == "href")) {
+            // Whatever form the value takes, it is meant to be an address.
+            const std::string_view value = attribute.value;
+            valueScanner_.Feed(value.starts_with("mailto:") ? value.substr(7) : value);
+            valueScanner_.Finish();
+            continue;
+        }
         if (attribute.name == kCfEmailAttribute) {
             lastReplacement_ = DecodeCloudflareEmail(attribute.value);
             if (lastReplacement_) ReportWhole(*lastReplacement_);
@@ -156,6 +193,16 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
     if (!isVoid && OpenElementIfHidden(tag.name, visibility) && textHidden_)
         lastReplacement_.reset();
     if (tag.name == "script" || tag.name == "style") inRawText_ = true;
+    if (tag.name == "script") {
+        const auto type = tag.FindAttribute("type");
+        inJsonLd_ = type && EqualsIgnoringAsciiCase(TrimAsciiWhitespace(*type), kJsonLdType);
+    }
+}
+
+void HiddenAddressReader::EndJsonLd() {
+    if (!inJsonLd_) return;
+    inJsonLd_ = false;
+    jsonLdScanner_.Finish();
 }
 
 // Follows the elements open inside a hidden element; returns whether this one is among them.
@@ -210,6 +257,7 @@ void HiddenAddressReader::UpdateHiddenState() {
 
 void HiddenAddressReader::OnEndTag(std::string_view name) {
     tokenSeen_ = true;
+    EndJsonLd();
     inRawText_ = false;
     const bool hadBox = CloseElementIfHidden(name);
     const bool endsReplaced = replacedDepth_ > 0 && name == replacedName_ && --replacedDepth_ == 0;
@@ -218,23 +266,30 @@ void HiddenAddressReader::OnEndTag(std::string_view name) {
 
 void HiddenAddressReader::OnCharacters(std::string_view text) {
     tokenSeen_ = true;
-    if (!inRawText_ && replacedDepth_ == 0 && !textHidden_) textScanner_.Feed(text);
+    if (inJsonLd_) {
+        jsonLdScanner_.Feed(text);
+    } else if (!inRawText_ && replacedDepth_ == 0 && !textHidden_) {
+        textScanner_.Feed(text);
+    }
 }
 
 // Comments are removed from the text without parting it.
 void HiddenAddressReader::OnComment(std::string_view) {
     tokenSeen_ = true;
+    EndJsonLd();
     inRawText_ = false;
 }
 
 void HiddenAddressReader::OnDoctype(const Doctype&) {
     tokenSeen_ = true;
+    EndJsonLd();
     inRawText_ = false;
     textScanner_.Break();
 }
 
 void HiddenAddressReader::OnEndOfFile() {
     tokenSeen_ = true;
+    EndJsonLd();
     textScanner_.Finish();
     replacedDepth_ = 0;
     ForgetHiddenElements();

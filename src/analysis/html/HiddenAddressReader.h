@@ -22,7 +22,11 @@ namespace tolvane::html {
 // - comments and inline markup inside an address ("office<!-- -->@example.com"): the text is
 //   read as a browser shows it, comments and tags removed, and every element but the inline ones
 //   (A, SPAN, B, ...) keeps apart the text before and after it; SCRIPT and STYLE show no text;
-// - bracketed "at" and "dot" (RenderedTextScanner), in the text and in attribute values.
+// - bracketed "at" and "dot" and addresses spelled out with words (RenderedTextScanner), in the
+//   text and in attribute values;
+// - an address that a script joins from two attributes of one element (SplitAddressOf);
+// - structured data: the text of a JSON-LD script, and the content or href of an element with
+//   itemprop="email", each read for every form above.
 // Each attribute value is a text of its own. An element with data-cfemail shows no content of
 // its own, up to its end tag, or to the end of the document when none comes (a tree builder would
 // end it with its parent; this reader keeps no tree).
@@ -76,6 +80,7 @@ class HiddenAddressReader final : public TokenSink {
 
   private:
     void ReadAttributeValue(std::string_view value);
+    void EndJsonLd();
     void ReportWhole(std::string_view text);
     bool OpenElementIfHidden(std::string_view name, const ElementVisibility& visibility);
     bool CloseElementIfHidden(std::string_view name);
@@ -94,12 +99,15 @@ class HiddenAddressReader final : public TokenSink {
     OnAddress onAddress_;
     RenderedTextScanner textScanner_;
     RenderedTextScanner valueScanner_;
+    RenderedTextScanner jsonLdScanner_;
     // The tokenizer of a document read on its own.
     Tokenizer tokenizer_;
     bool tokenSeen_ = false;
     std::size_t bytesSinceToken_ = 0;
     // Inside SCRIPT or STYLE, whose text no browser shows.
     bool inRawText_ = false;
+    // Inside a script of type application/ld+json, whose text is data.
+    bool inJsonLd_ = false;
     // The element being replaced: its name and how many elements of that name are open.
     std::string replacedName_;
     std::size_t replacedDepth_ = 0;

@@ -149,9 +149,30 @@ const HiddenCase kHiddenCases[] = {
      "<script>var a = 'qa&#64;example.com'; // rob [at] example [dot] com</script>"
      "<style>/* sue [at] example [dot] com */</style>",
      {}},
+    {"spelled-out addresses",
+     "<p>Write uma at example dot com or Info AT Example D0T co DOT uk.</p>"
+     "<p>ivy @ example . org, joe @ example.net, ada_at_example_dot_com</p>",
+     {"Info@Example.co.uk", "ada@example.com", "ivy@example.org", "joe@example.net",
+      "uma@example.com"}},
+    {"angle brackets, in text and as tags",
+     "<p>kim&lt;at&gt;example&lt;dot&gt;com</p><p>lou<at>example<d0t>org</p>",
+     {"kim@example.com", "lou@example.org"}},
+    {"an address joined from two attributes",
+     "<a class=\"mail\" data-user=\"desk\" data-domain=\"example.com\">Mail us</a>"
+     "<span data-name=\"sales\" data-host=\"example\" data-tld=\"org\"></span>"
+     "<span data-user=\"x\" data-domain=\"example.png\"></span><i data-user=\"y\"></i>",
+     {"desk@example.com", "sales@example.org"}},
+    {"structured data",
+     "<script type=\"application/ld+json\">{\"@type\":\"Person\",\"email\":"
+     "\"mailto:bea(at)example(dot)com\",\"alt\":\"cy at example dot net\"}</script>"
+     "<meta itemprop=\"email\" content=\"dag at example dot org\">"
+     "<link itemprop=\"email\" href=\"mailto:eli [at] example [dot] org\">",
+     {"bea@example.com", "cy@example.net", "dag@example.org", "eli@example.org"}},
     {"decoys",
      "<p>Look at example dot com.</p><p>Knock [at] the door.</p><img src=\"logo@2x.png\">"
-     "<p>Meet at noon (at the door) [dot] com</p>",
+     "<p>Meet at noon (at the door) [dot] com</p><p>Find us at example dot com, look at "
+     "this dot matrix, a file_at_home_dot_png</p><span data-user=\"z\">x</span>"
+     "<script>var s = 'not at example dot com';</script>",
      {}},
 };
 
