@@ -87,6 +87,15 @@ std::size_t LeadingLabelRun(std::string_view text, bool dots) {
     return end;
 }
 
+// Whether the word holds an "@" after its first byte with a "." after it: an address, or a
+// text that no spelled form can finish.
+bool IsFinishedAddress(const char* word, const char* wordEnd) {
+    const void* at = std::memchr(word, '@', static_cast<std::size_t>(wordEnd - word));
+    if (at == nullptr || at == word) return false;
+    const char* const domain = static_cast<const char*>(at) + 1;
+    return std::memchr(domain, '.', static_cast<std::size_t>(wordEnd - domain)) != nullptr;
+}
+
 // Finds `needle` (lower case) in the text without regard to letter case.
 std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from = 0) {
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
@@ -146,6 +155,15 @@ void SpelledAddressFinder::ReadPart(std::string_view text, bool last) {
             // A break after the part forgets the word before; a word it cuts is ended by it.
             if (last || (end > p && ClassOf(end[-1]) != kSpace)) KeepTail(p, end);
             break;
+        }
+        const char* wordEnd = trigger;
+        while (wordEnd < end && ClassOf(*wordEnd) != kSpace)
+            ++wordEnd;
+        if (wordEnd < end && IsFinishedAddress(trigger, wordEnd)) {
+            // Most words with an "@" are addresses whose domain has its dots: nothing to do.
+            previous_ = {};
+            p = wordEnd + 1;
+            continue;
         }
         // Only an "at" or "@" reads the word before it.
         if (*trigger == '@' || (*trigger | 0x20) == 'a') KeepLastWordBefore(p, trigger);
