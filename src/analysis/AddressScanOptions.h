@@ -9,6 +9,9 @@ struct AddressScanOptions {
     // protection, character references, comments or inline markup inside an address, and
     // bracketed "at" and "dot" (see html::HiddenAddressReader).
     bool findHidden = false;
+    // Also find the addresses with letters outside ASCII (RFC 6531), and show every domain in its
+    // Unicode form (see InternationalAddressScanner).
+    bool international = false;
 };
 
 }  // namespace tolvane

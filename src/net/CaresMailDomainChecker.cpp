@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/email/InternationalAddress.h"
 #include "analysis/email/MailDomainName.h"
 
 namespace tolvane {
@@ -34,7 +35,13 @@ CaresMailDomainChecker::CaresMailDomainChecker(MailDomainCheckSettings settings)
 }
 
 void CaresMailDomainChecker::Check(std::string_view domain, Done done) {
-    std::optional<std::string> name = CanonicalMailDomain(domain);
+    // A domain in Unicode ("bücher.de") is asked for in its A-label form.
+    const bool unicode = std::any_of(domain.begin(), domain.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const std::optional<std::string> ascii =
+        unicode ? AsciiDomainName(domain) : std::optional<std::string>();
+    std::optional<std::string> name =
+        CanonicalMailDomain(ascii ? std::string_view(*ascii) : domain);
     if (!name) {
         Deliver(std::move(done), MailDomainStatus::NoDomain);
         return;

@@ -87,6 +87,8 @@ const StatusCase kStatusCases[] = {
     {"null-and-real-mx.test", MailDomainStatus::Mx},
     {"alias.test", MailDomainStatus::Mx},
     {"null-mx.test", MailDomainStatus::NullMx},
+    {"bücher.test", MailDomainStatus::Mx},  // asked for as xn--bcher-kva.test
+    {"BÜCHER.test", MailDomainStatus::Mx},
     {"alias-to-null-mx.test", MailDomainStatus::NullMx},
     {"a-only.test", MailDomainStatus::Implicit},
     {"aaaa-only.test", MailDomainStatus::Implicit},
@@ -118,10 +120,15 @@ TEST(CaresMailDomainChecker, GivesEachDomainTheStatusItsRecordsCallFor) {
     for (const StatusCase& row : kStatusCases) {
         EXPECT_EQ(Name(answers.Of(row.domain)), MailDomainStatusName(row.expected)) << row.domain;
     }
-    // Names that cannot be in the DNS are not asked for.
+    // Names that cannot be in the DNS are not asked for, and a Unicode name is asked for in its
+    // A-label form.
+    bool askedInALabels = false;
     for (const std::string& query : server.Queries()) {
         EXPECT_FALSE(query.starts_with("dots") || query.starts_with("space")) << query;
+        EXPECT_EQ(query.find('\xC3'), std::string::npos) << query;
+        askedInALabels = askedInALabels || query.starts_with("xn--bcher-kva.test");
     }
+    EXPECT_TRUE(askedInALabels);
 }
 
 TEST(CaresMailDomainChecker, ADomainThatIsNeverAnsweredIsUnknownAtTheTimeOut) {

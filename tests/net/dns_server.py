@@ -46,6 +46,7 @@ ZONE = {
     "mail.mx.test": {"A": ["192.0.2.25"]},
     "two-mx.test": {"MX": [(20, "b.mail.test"), (10, "a.mail.test")]},
     "null-mx.test": {"MX": [(0, "")]},
+    "xn--bcher-kva.test": {"MX": [(10, "mail.mx.test")]},
     "null-and-real-mx.test": {"MX": [(0, ""), (10, "mail.mx.test")]},
     "a-only.test": {"A": ["192.0.2.1"], "TXT": ["v=spf1 -all"]},
     "aaaa-only.test": {"AAAA": ["2001:db8::1"]},

@@ -1,5 +1,7 @@
 #include "analysis/email/EmailHarvester.h"
 
+#include <algorithm>
+
 #include "analysis/Ascii.h"
 #include "analysis/email/AddressInText.h"
 #include "analysis/email/MailtoAddress.h"
@@ -17,7 +19,24 @@ EmailHarvester::EmailHarvester(const EmailFilterOptions& options, const SortedSt
       sink_(sink),
       context_(context),
       fileScanner_([this](std::string_view address, std::string_view before,
-                          std::string_view after) { ReportFileAddress(address, before, after); }) {
+                          std::string_view after) { ReportFileAddress(address, before, after); }),
+      internationalScanner_([this](std::string_view candidate) {
+          // Only a well-formed name gives an address; a file's is reported as it is found.
+          if (!WithUnicodeDomain(candidate)) return;
+          if (fileOptions_) {
+              ReportFileAddress(candidate, {}, {});
+          } else {
+              AddPageEmail(candidate);
+          }
+      }) {
+}
+
+std::string_view EmailHarvester::ShownForm(std::string_view address, std::string& storage) const {
+    if (!scanOptions_.international || !HasInternationalDomain(address)) return address;
+    std::optional<std::string> shown = WithUnicodeDomain(address);
+    if (!shown) return address;
+    storage = std::move(*shown);
+    return storage;
 }
 
 EmailHarvester::~EmailHarvester() = default;
@@ -27,6 +46,16 @@ bool EmailHarvester::EmailFiltersAccept(std::string_view address) const {
 }
 
 bool EmailHarvester::HasKnownTld(std::string_view address) const {
+    // A label in Unicode is looked up in its A-label form, as the table holds it.
+    const std::size_t dot = address.rfind('.');
+    if (dot != std::string_view::npos && dot > address.rfind('@')) {
+        const std::string_view label = address.substr(dot + 1);
+        if (std::any_of(label.begin(), label.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            const std::optional<std::string> ascii = AsciiDomainName(label);
+            return ascii && tldList_.Contains(*ascii);
+        }
+    }
     return tolvane::HasKnownTld(tldList_, address);
 }
 
@@ -44,22 +73,29 @@ void EmailHarvester::ExtractEmails(std::string_view text, SearchMode mode) {
     }
     pageJunk_.clear();
     if (!junkFilter_) {
-        ForEachAddressInText({}, text, [&](EmailMatch match) { pageEmails_.Add(match.In(text)); });
-        return;
+        ForEachAddressInText({}, text, [&](EmailMatch match) {
+            pageEmails_.Add(ShownForm(match.In(text), shownForm_));
+        });
+    } else {
+        ForEachAddressInText({}, text, [&](EmailMatch match) {
+            const std::size_t from = match.begin < 3 ? 0 : match.begin - 3;
+            const std::string_view address = ShownForm(match.In(text), shownForm_);
+            if (const auto reason = junkFilter_->Check(
+                    address, text.substr(from, match.begin - from), text.substr(match.end, 2))) {
+                pageJunk_.emplace_back(address, *reason);
+            } else {
+                pageEmails_.Add(address);
+            }
+        });
     }
-    ForEachAddressInText({}, text, [&](EmailMatch match) {
-        const std::size_t from = match.begin < 3 ? 0 : match.begin - 3;
-        const std::string_view address = match.In(text);
-        if (const auto reason = junkFilter_->Check(address, text.substr(from, match.begin - from),
-                                                   text.substr(match.end, 2))) {
-            pageJunk_.emplace_back(address, *reason);
-        } else {
-            pageEmails_.Add(address);
-        }
-    });
+    // The user parts and domains with letters outside ASCII, whose ASCII tails the scan above
+    // left alone.
+    if (scanOptions_.international) internationalScanner_.Scan(text);
 }
 
 void EmailHarvester::AddPageEmail(std::string_view address) {
+    std::string shown;
+    address = ShownForm(address, shown);
     if (junkFilter_) {
         if (const auto reason = junkFilter_->Check(address)) {
             pageJunk_.emplace_back(address, *reason);
@@ -117,6 +153,7 @@ void EmailHarvester::FeedFile(std::string_view chunk) {
             break;
     }
     fileScanner_.Feed(currentChunk_);
+    if (fileOptions_->international) internationalScanner_.Feed(currentChunk_);
     if (fileOptions_->findHidden) {
         currentChunk_ = chunk;
         hiddenFileReader_->Feed(chunk);
@@ -147,10 +184,12 @@ void EmailHarvester::EndFile() {
         currentChunk_ = fileEscapes_ == FileEscapes::Script ? scriptEscapes_.Finish()
                                                             : scriptElementEscapes_.Finish();
         fileScanner_.Feed(currentChunk_);
+        if (fileOptions_->international) internationalScanner_.Feed(currentChunk_);
         ReportPendingFileAddresses();
         currentChunk_ = {};
     }
     fileScanner_.Finish();
+    if (fileOptions_ && fileOptions_->international) internationalScanner_.Finish();
     if (fileOptions_ && fileOptions_->findHidden) hiddenFileReader_->Finish();
     fileOptions_.reset();
     ReportPendingFileAddresses();
@@ -158,6 +197,7 @@ void EmailHarvester::EndFile() {
 
 void EmailHarvester::AbandonFile() {
     fileScanner_.Reset();
+    internationalScanner_.Reset();
     scriptEscapes_.Reset();
     scriptElementEscapes_.Reset();
     fileOptions_.reset();
@@ -166,6 +206,8 @@ void EmailHarvester::AbandonFile() {
 
 void EmailHarvester::ReportFileAddress(std::string_view address, std::string_view before,
                                        std::string_view after) {
+    // A form of its own lives in shownForm_, outside the chunk, so it is reported at once below.
+    if (fileOptions_ && fileOptions_->international) address = ShownForm(address, shownForm_);
     if (!HasKnownTld(address) || !EmailFiltersAccept(address)) return;
     if (junkFilter_) {
         if (const auto reason = junkFilter_->Check(address, before, after)) {

@@ -13,6 +13,7 @@
 #include "analysis/SearchMode.h"
 #include "analysis/email/EmailFilters.h"
 #include "analysis/email/EmailStreamScanner.h"
+#include "analysis/email/InternationalAddress.h"
 #include "analysis/email/JunkAddressFilter.h"
 #include "analysis/email/ScriptElementEscapes.h"
 #include "analysis/email/ScriptEscapes.h"
@@ -39,8 +40,8 @@ class EmailHarvester {
 
     // The content filter's verdict for the page being analysed; a refused page reports nothing.
     void SetContentVerdict(bool accepted) { contentAccepted_ = accepted; }
-    // How the next file is read (a file in hand keeps the options it began with). A page's
-    // hidden addresses come from its reading (html::PageReader) through AddPageEmail.
+    // How the next page or file is read (a file in hand keeps the options it began with). A
+    // page's hidden addresses come from its reading (html::PageReader) through AddPageEmail.
     void SetScanOptions(const AddressScanOptions& options) { scanOptions_ = options; }
     // With a filter, an address it calls junk gives no row and is counted in the tally instead
     // (once per tally); without one (the default) every address is reported as before. Both
@@ -89,6 +90,9 @@ class EmailHarvester {
     // Counts a junk address that would otherwise have been a new row.
     void CountJunk(std::string_view address, JunkReason reason);
     void ReportPendingFileAddresses();
+    // With international addresses sought, the form a row shows of an address whose domain has
+    // one in Unicode (kept in `storage`); otherwise the address itself.
+    std::string_view ShownForm(std::string_view address, std::string& storage) const;
 
     // Accepted addresses of a file waiting to be checked against FoundEmails in one batch,
     // with their hashes (their memory is fetched ahead); they stay in order of occurrence.
@@ -106,6 +110,7 @@ class EmailHarvester {
     FileEscapes fileEscapes_ = FileEscapes::None;
     ScriptEscapeStream scriptEscapes_;
     ScriptElementEscapeStream scriptElementEscapes_;
+
     // Made for the first file read for hidden addresses.
     std::unique_ptr<html::HiddenAddressReader> hiddenFileReader_;
     const EmailFilterOptions& options_;
@@ -120,6 +125,9 @@ class EmailHarvester {
     const JunkAddressFilter* junkFilter_ = nullptr;
     JunkTally* junkTally_ = nullptr;
     EmailStreamScanner fileScanner_;
+    // The addresses with letters outside ASCII, when sought.
+    InternationalAddressScanner internationalScanner_;
+    std::string shownForm_;
     std::vector<PendingAddress> pendingFileAddresses_;
     std::string_view currentChunk_;
     bool contentAccepted_ = true;

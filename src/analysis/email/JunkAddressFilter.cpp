@@ -4,6 +4,7 @@
 #include <span>
 
 #include "analysis/Ascii.h"
+#include "analysis/email/InternationalAddress.h"
 #include "analysis/lists/PublicSuffixList.h"
 #include "data/BuiltinTables.h"
 
@@ -129,8 +130,15 @@ std::optional<JunkReason> JunkAddressFilter::Check(std::string_view address,
 
 std::optional<JunkReason> JunkAddressFilter::CheckDomain(std::string_view domain) const {
     const std::size_t lastDot = domain.rfind('.');
-    const std::string_view last =
-        lastDot == std::string_view::npos ? domain : domain.substr(lastDot + 1);
+    std::string_view last = lastDot == std::string_view::npos ? domain : domain.substr(lastDot + 1);
+    // A label in Unicode is looked up in its A-label form, as the lists hold it.
+    std::optional<std::string> asciiLast;
+    if (std::any_of(last.begin(), last.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        asciiLast = AsciiDomainName(last);
+        if (!asciiLast) return JunkReason::ReservedDomain;
+        last = *asciiLast;
+    }
     if (AllOf(last, [](char c) { return IsAsciiDigit(c); })) return JunkReason::VersionString;
     // The search's table keeps a few labels that have left the DNS ("yu", "tp"): an address
     // there may be on an old page, but no mail reaches it.

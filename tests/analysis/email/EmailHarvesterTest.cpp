@@ -239,6 +239,41 @@ TEST_F(EmailHarvesterTest, AnHtmlFileHasTheEscapesOfItsScriptsReadWhateverItsChu
     }
 }
 
+// With international addresses sought, a page and a file (in any chunks) give the addresses with
+// letters outside ASCII whole, and one row for the two forms of a domain; without, only the
+// ASCII address, as it is written.
+TEST_F(EmailHarvesterTest, InternationalAddressesAreFoundWholeAndShownWithUnicodeDomains) {
+    const std::string text =
+        "Schreiben Sie an müller@bücher.de, info@xn--bcher-kva.de oder Info@BÜCHER.de. "
+        "Von jürgen.weber@weber-bau.de; 用户@例子.中国 δοκιμή@παράδειγμα.δοκιμή "
+        "und anna@example.org. Nicht: a@bücher.invalidtld";
+    const std::vector<std::string> on = {"anna@example.org",          "info@bücher.de",
+                                         "jürgen.weber@weber-bau.de", "müller@bücher.de",
+                                         "δοκιμή@παράδειγμα.δοκιμή",  "用户@例子.中国"};
+    const std::vector<std::string> off = {"anna@example.org", "info@xn--bcher-kva.de"};
+    for (const bool international : {true, false}) {
+        SCOPED_TRACE(international ? "on" : "off");
+        harvester.SetScanOptions(AddressScanOptions{false, international});
+        found.Clear();
+        sink.rows.clear();
+        RunPage("T", "http://h/", text);
+        std::vector<std::string> page = Emails();
+        std::sort(page.begin(), page.end());
+        EXPECT_EQ(page, international ? on : off) << "page";
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
+            found.Clear();
+            sink.rows.clear();
+            context.location = "/d/notes.txt";
+            for (std::size_t at = 0; at < text.size(); at += chunk)
+                harvester.FeedFile(std::string_view(text).substr(at, chunk));
+            harvester.EndFile();
+            std::vector<std::string> file = Emails();
+            std::sort(file.begin(), file.end());
+            EXPECT_EQ(file, international ? on : off) << "file in chunks of " << chunk;
+        }
+    }
+}
+
 TEST_F(EmailHarvesterTest, FilePassReportsInOrderOfOccurrenceWithFileLocation) {
     context.location = "/home/u/notes.txt";
     harvester.ExtractEmails("zed@x.com then amy@x.com, zed@x.com and x@y.z",
