@@ -111,7 +111,7 @@ void FileRun::OpenLine(std::size_t index) {
     if (!reader_.Open(path, files.skipBinaryFiles)) return;
     fileInHand_ = true;
     ++filesRead_;
-    harvester_.SetScanOptions(AddressScanOptions{options_.filters.findHidden});
+    harvester_.SetScanOptions(options_.filters.ScanOptions());
     harvester_.SetJunkFilter(options_.filters.skipJunk ? junkFilter_ : nullptr, junkTally_);
     if (beforeFileScan_) beforeFileScan_();
     context_.title.clear();

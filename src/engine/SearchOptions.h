@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AddressScanOptions.h"
 #include "analysis/email/EmailFilters.h"
 #include "analysis/html/PageContentFilter.h"
 #include "analysis/lists/SubstringList.h"
@@ -104,6 +105,11 @@ struct FilterOptions {
     // "Skip placeholder and machine addresses": addresses that JunkAddressFilter names give no
     // row, and the search ends with a count of them by reason.
     bool skipJunk = DefaultFlag(SettingKey::SkipJunkAddresses);
+    // "Find international addresses": addresses with letters outside ASCII, and every domain
+    // shown in Unicode (AddressScanOptions::international).
+    bool international = DefaultFlag(SettingKey::FindInternationalAddresses);
+
+    AddressScanOptions ScanOptions() const { return AddressScanOptions{findHidden, international}; }
 };
 
 // "Settings"

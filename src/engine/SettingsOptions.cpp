@@ -69,6 +69,7 @@ void ApplySettings(const Settings& settings, const std::vector<std::string>& rec
     filters.findHidden = s.Flag(FindHiddenAddresses);
     filters.checkDomains = s.Flag(CheckMailDomains);
     filters.skipJunk = s.Flag(SkipJunkAddresses);
+    filters.international = s.Flag(FindInternationalAddresses);
 
     ConnectionOptions& connection = options.connection;
     connection.timeoutSeconds = s.Number(TimeoutSeconds);

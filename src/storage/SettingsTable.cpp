@@ -14,7 +14,7 @@ constexpr bool RowsFollowTheKeys() {
     return true;
 }
 static_assert(RowsFollowTheKeys());
-static_assert(kSettingsTable.back().id == SettingKey::SkipJunkAddresses);
+static_assert(kSettingsTable.back().id == SettingKey::FindInternationalAddresses);
 
 }  // namespace
 

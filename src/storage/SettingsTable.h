@@ -84,9 +84,10 @@ enum class SettingKey : std::uint8_t {
     ReadSitemaps,
     CaseSensitivePaths,
     SkipJunkAddresses,
+    FindInternationalAddresses,
 };
 
-inline constexpr std::size_t kSettingCount = 61;
+inline constexpr std::size_t kSettingCount = 62;
 
 // Flag: a check box or radio button. Number: a number field with arrows and a range. Text: a
 // one-line text field. Choice: a drop-down list, whose value is the index of its item.
@@ -374,6 +375,8 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
                    "Letter case matters in page addresses")),
         Added(Flag(SkipJunkAddresses, "SkipJunkAddresses", kOptions, false,
                    "Skip placeholder and machine addresses")),
+        Added(Flag(FindInternationalAddresses, "FindInternationalAddresses", kOptions, false,
+                   "Find international addresses")),
     };
 }();
 

@@ -39,7 +39,7 @@ std::size_t LineCount(const std::string& text) {
 TEST_F(CliSavedSettings, SettingsWithoutAFileAreTheDefaults) {
     const CliRun run = Run("settings");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(LineCount(run.out), 59u);
+    EXPECT_EQ(LineCount(run.out), 60u);
     EXPECT_TRUE(run.out.starts_with("CheckBox1=0\nCheckBox10=0\nCheckBox11=-1\n")) << run.out;
     for (const char* line : {"\nComboBox4=-1\n", "\nEdit13=80\n", "\nEdit18=*.txt\n",
                              "\nSpinEdit2=10\n", "\nSpinEdit5=10\n"}) {

@@ -42,8 +42,8 @@ TEST(SettingsListing, OneLineEachInTheFilesOrderWithoutPasswords) {
     const std::string listing = SettingsListing(settings);
     EXPECT_TRUE(listing.starts_with("CheckBox1=0\nCheckBox10=0\n"));
     EXPECT_NE(listing.find("\nSpinEdit2=25\n"), std::string::npos);
-    // optset.dat's 50, then the 9 of "options.txt".
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 59);
+    // optset.dat's 50, then the 10 of "options.txt".
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 60);
     EXPECT_TRUE(listing.ends_with("\nReadSitemaps=0\nRetryBusy=0\nSkipJunkAddresses=0\n"))
         << listing;
     EXPECT_EQ(listing.find('\r'), std::string::npos);

@@ -83,6 +83,8 @@ std::vector<Row> Rows() {
         {FindHiddenAddresses, 1, "", [](O o) { return Text(o.filters.findHidden); }, "on"},
         {CheckMailDomains, 1, "", [](O o) { return Text(o.filters.checkDomains); }, "on"},
         {SkipJunkAddresses, 1, "", [](O o) { return Text(o.filters.skipJunk); }, "on"},
+        {FindInternationalAddresses, 1, "", [](O o) { return Text(o.filters.international); },
+         "on"},
         {TimeoutSeconds, 120, "", [](O o) { return Text(o.connection.timeoutSeconds); }, "120"},
         {MaxThreads, 3, "", [](O o) { return Text(o.connection.maxThreads); }, "3"},
         {BrowserIdentity, 0, "", [](O o) { return Text(o.connection.agent); },

@@ -200,7 +200,7 @@ TEST(SettingsFile, AFileOfVersion1_12LoadsEverySettingAndIsWrittenBackByteForByt
     };
     // Every setting of "optset.dat" but the two passwords; the settings added since are not in
     // a file of that version.
-    static_assert(std::size(rows) == kSettingCount - 11);
+    static_assert(std::size(rows) == kSettingCount - 12);
     const std::string fixture =
         ReadTestFile(std::string(TOLVANE_TEST_DATA_DIR) + "/settings/optset-1.12.dat");
     ASSERT_FALSE(fixture.empty());
@@ -239,7 +239,8 @@ TEST(SaveSettingsFile, SettingsAddedSinceLiveInTheirOwnFileAndOptsetKeepsItsKeys
         std::string::npos);
     EXPECT_EQ(ReadTestFile(folder.Path() / "options.txt"),
               "CaseSensitivePaths=0\r\nCheckMailDomains=0\r\nFindHiddenAddresses=-1\r\n"
-              "HostDelayMs=0\r\nObeyRobots=0\r\nPerHostRequests=0\r\nReadSitemaps=0\r\n"
+              "FindInternationalAddresses=0\r\nHostDelayMs=0\r\nObeyRobots=0\r\nPerHostRequests="
+              "0\r\nReadSitemaps=0\r\n"
               "RetryBusy=0\r\nSkipJunkAddresses=0\r\n");
 
     const SettingsLoad load = LoadSettingsFile(folder.Path(), 0);

@@ -108,8 +108,9 @@ TEST(MainWindow, OptionsFieldsComeIntoViewWhenTheyTakeTheFocus) {
         return QApplication::focusWidget() == &field;
     };
     harness.Find<QWidget>(QStringLiteral("CheckMailDomains")).setFocus(Qt::TabFocusReason);
-    for (const char* key : {"SkipJunkAddresses", "ObeyRobots", "RetryBusy", "ReadSitemaps",
-                            "PerHostRequests", "HostDelayMs", "CaseSensitivePaths"}) {
+    for (const char* key :
+         {"SkipJunkAddresses", "FindInternationalAddresses", "ObeyRobots", "RetryBusy",
+          "ReadSitemaps", "PerHostRequests", "HostDelayMs", "CaseSensitivePaths"}) {
         QWidget& field = harness.Find<QWidget>(QString::fromLatin1(key));
         ASSERT_TRUE(tabTo(field)) << key;
         EXPECT_TRUE(inView(field)) << key;

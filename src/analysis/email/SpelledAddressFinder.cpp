@@ -160,8 +160,9 @@ void SpelledAddressFinder::ReadPart(std::string_view text, bool last) {
         while (wordEnd < end && ClassOf(*wordEnd) != kSpace)
             ++wordEnd;
         if (wordEnd < end && IsFinishedAddress(trigger, wordEnd)) {
-            // Most words with an "@" are addresses whose domain has its dots: nothing to do.
-            previous_ = {};
+            // Most words with an "@" are addresses whose domain has its dots: nothing to finish,
+            // but its end may be the user part of an "at" ('"email":"x@y.z","alt":"cy at').
+            previous_ = std::string_view(trigger, static_cast<std::size_t>(wordEnd - trigger));
             p = wordEnd + 1;
             continue;
         }

@@ -71,6 +71,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     rightColumn->addWidget(MakeSettingField(SettingKey::FindHiddenAddresses, this));
     rightColumn->addWidget(MakeSettingField(SettingKey::CheckMailDomains, this));
     rightColumn->addWidget(MakeSettingField(SettingKey::SkipJunkAddresses, this));
+    rightColumn->addWidget(MakeSettingField(SettingKey::FindInternationalAddresses, this));
     rightColumn->addStretch();
     middle->addLayout(rightColumn);
     page->addLayout(middle);
