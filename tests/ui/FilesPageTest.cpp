@@ -266,5 +266,27 @@ TEST(FileSearch, SkippedJunkIsCountedInTheLogLine) {
               QStringLiteral("Junk addresses: 2 dropped: 1 placeholder, 1 ssh path"));
 }
 
+// "Find international addresses" reaches the search: the address in another script is a row, and
+// the A-label form of its domain is the same row.
+TEST(FileSearch, InternationalAddressesAreFoundWhenTheSettingIsOn) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "kontakt.txt";
+    WriteFile(file, "Schreiben Sie an müller@bücher.de oder müller@xn--bcher-kva.de\n");
+    for (const bool on : {false, true}) {
+        FilesWindow files;
+        WindowHarness& harness = files.harness;
+        files.FileList().setPlainText(Text(file));
+        harness.Find<QCheckBox>("FindInternationalAddresses").setChecked(on);
+        harness.Click(harness.StartButton());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.StartButton().isEnabled(); }, 10000));
+        if (on) {
+            ASSERT_EQ(harness.window->Results().RowCount(), 1u);
+            EXPECT_EQ(harness.window->Results().Rows()[0].email, "müller@bücher.de");
+        } else {
+            EXPECT_EQ(harness.window->Results().RowCount(), 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::testing
