@@ -46,15 +46,13 @@ bool EmailHarvester::EmailFiltersAccept(std::string_view address) const {
 }
 
 bool EmailHarvester::HasKnownTld(std::string_view address) const {
-    // A label in Unicode is looked up in its A-label form, as the table holds it.
-    const std::size_t dot = address.rfind('.');
-    if (dot != std::string_view::npos && dot > address.rfind('@')) {
-        const std::string_view label = address.substr(dot + 1);
-        if (std::any_of(label.begin(), label.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-            const std::optional<std::string> ascii = AsciiDomainName(label);
-            return ascii && tldList_.Contains(*ascii);
-        }
+    // A label in Unicode (it ends in a byte outside ASCII) is looked up in its A-label form, as
+    // the table holds it.
+    if (!address.empty() && static_cast<unsigned char>(address.back()) >= 0x80) {
+        const std::size_t dot = address.rfind('.');
+        if (dot == std::string_view::npos || dot < address.rfind('@')) return false;
+        const std::optional<std::string> ascii = AsciiDomainName(address.substr(dot + 1));
+        return ascii && tldList_.Contains(*ascii);
     }
     return tolvane::HasKnownTld(tldList_, address);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "analysis/Ascii.h"
 #include "analysis/email/EmailPattern.h"
@@ -87,15 +88,6 @@ std::size_t LeadingLabelRun(std::string_view text, bool dots) {
     return end;
 }
 
-// Whether the word holds an "@" after its first byte with a "." after it: an address, or a
-// text that no spelled form can finish.
-bool IsFinishedAddress(const char* word, const char* wordEnd) {
-    const void* at = std::memchr(word, '@', static_cast<std::size_t>(wordEnd - word));
-    if (at == nullptr || at == word) return false;
-    const char* const domain = static_cast<const char*>(at) + 1;
-    return std::memchr(domain, '.', static_cast<std::size_t>(wordEnd - domain)) != nullptr;
-}
-
 // Finds `needle` (lower case) in the text without regard to letter case.
 std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from = 0) {
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
@@ -110,25 +102,16 @@ SpelledAddressFinder::SpelledAddressFinder(OnAddress onAddress) : onAddress_(std
 }
 
 void SpelledAddressFinder::Feed(std::string_view text, std::span<const std::size_t> breaks) {
-    pieceEnd_ = text.data() + text.size();
-    nextAtSign_ = nextUnderscore_ = nullptr;
-    std::size_t from = 0;
-    for (const std::size_t at : breaks) {
-        ReadPart(text.substr(from, at - from), false);
-        Break();
-        from = at;
-    }
-    ReadPart(text.substr(from), true);
-    // A view of this piece must not outlive it.
-    if (previous_.data() >= text.data() && previous_.data() < pieceEnd_) {
-        previousHeld_.assign(previous_);
-        previous_ = previousHeld_;
-    }
-}
-
-void SpelledAddressFinder::ReadPart(std::string_view text, bool last) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    pieceBegin_ = begin;
+    pieceEnd_ = end;
+    breaks_ = breaks;
+    nextAtSign_ = nextUnderscore_ = nextDotWord_ = nullptr;
+    dotPartFor_ = dotPartStart_ = nullptr;
+    breakCursor_ = 0;
+    lastWordEnd_ = begin;
+    const char* p = begin;
     if (!word_.empty() || wordTooLong_) {
         // The word the last piece ended in goes on.
         const char* q = p;
@@ -137,39 +120,75 @@ void SpelledAddressFinder::ReadPart(std::string_view text, bool last) {
         HoldWord(std::string_view(p, static_cast<std::size_t>(q - p)));
         if (q == end) return;
         EndHeldWord();
+        lastWordEnd_ = q;
         p = q + 1;
     }
-    // Not looked for yet; the last part may go on in the next piece, so any "at" counts there.
-    int mayHoldDotWord = last ? 1 : 0;
     while (p < end) {
         if (step_ != Step::Idle) {
-            p = TakeNextWord(p, end);
+            const char* word = p;
+            while (word < end && ClassOf(*word) == kSpace)
+                ++word;
+            if (word == end) break;
+            if (BreakBetween(lastWordEnd_, word)) {
+                // No address reaches across a break.
+                Judge();
+                previous_ = {};
+                p = word;
+                continue;
+            }
+            p = TakeNextWord(word, end);
             continue;
         }
         // Only a word with "@" or "_" in it, or an "at", can begin a form: the words between
-        // are passed over, and only the last of them is kept, for an "at" after it. A bare "at"
-        // needs a "dot" after it in the same part, so without one only "@" and "_" count.
-        if (!mayHoldDotWord) mayHoldDotWord = html::HoldsDotWord(p, end) ? 1 : -1;
-        const char* const trigger = NextTriggerWord(p, end, mayHoldDotWord > 0);
+        // are passed over, and only the last of them is kept, for an "at" after it.
+        const char* trigger = NextTriggerWord(p, end);
         if (trigger == end) {
-            // A break after the part forgets the word before; a word it cuts is ended by it.
-            if (last || (end > p && ClassOf(end[-1]) != kSpace)) KeepTail(p, end);
+            KeepTail(p, end);
             break;
         }
-        const char* wordEnd = trigger;
-        while (wordEnd < end && ClassOf(*wordEnd) != kSpace)
-            ++wordEnd;
-        if (wordEnd < end && IsFinishedAddress(trigger, wordEnd)) {
-            // Most words with an "@" are addresses whose domain has its dots: nothing to finish,
-            // but its end may be the user part of an "at" ('"email":"x@y.z","alt":"cy at').
-            previous_ = std::string_view(trigger, static_cast<std::size_t>(wordEnd - trigger));
-            p = wordEnd + 1;
-            continue;
+        if (*trigger == '@' || *trigger == '_') {
+            const char* wordEnd = trigger;
+            while (wordEnd < end && ClassOf(*wordEnd) != kSpace)
+                ++wordEnd;
+            const bool startsWord = trigger == pieceBegin_ || ClassOf(trigger[-1]) == kSpace;
+            if (*trigger == '@' && !startsWord && wordEnd < end &&
+                std::memchr(trigger, '.', static_cast<std::size_t>(wordEnd - trigger)) != nullptr) {
+                // Most words with an "@" are addresses whose domain has its dots: nothing to
+                // finish, but the word's end may be the user part of an "at" after it
+                // ('"email":"x@y.z","alt":"cy at'), which the text from the "@" on tells.
+                previous_ = std::string_view(trigger, static_cast<std::size_t>(wordEnd - trigger));
+                lastWordEnd_ = wordEnd;
+                p = wordEnd + 1;
+                continue;
+            }
+            while (trigger > p && ClassOf(trigger[-1]) != kSpace)
+                --trigger;
         }
         // Only an "at" or "@" reads the word before it.
         if (*trigger == '@' || (*trigger | 0x20) == 'a') KeepLastWordBefore(p, trigger);
         p = TakeNextWord(trigger, end);
     }
+    // A break after the last word ends what is held.
+    if (!breaks.empty() && begin + breaks.back() >= lastWordEnd_ && word_.empty()) Break();
+    // A view of this piece must not outlive it.
+    if (previous_.data() >= begin && previous_.data() < end) {
+        previousHeld_.assign(previous_);
+        previous_ = previousHeld_;
+    }
+    breaks_ = {};
+}
+
+// Whether a break of the piece lies between the end of one word and the start of another. The
+// words are asked about in the order they stand, so a cursor moves on through the breaks.
+bool SpelledAddressFinder::BreakBetween(const char* from, const char* to) {
+    const auto offset = static_cast<std::size_t>(from - pieceBegin_);
+    if (breakCursor_ > 0 && breaks_[breakCursor_ - 1] >= offset) {
+        breakCursor_ = static_cast<std::size_t>(
+            std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin());
+    }
+    while (breakCursor_ < breaks_.size() && breaks_[breakCursor_] < offset)
+        ++breakCursor_;
+    return breakCursor_ < breaks_.size() && pieceBegin_ + breaks_[breakCursor_] <= to;
 }
 
 const char* SpelledAddressFinder::TakeNextWord(const char* p, const char* end) {
@@ -189,13 +208,13 @@ const char* SpelledAddressFinder::TakeNextWord(const char* p, const char* end) {
     } else {
         TakeWord(word);
     }
+    lastWordEnd_ = q;
     return q + 1;
 }
 
 // The start of the first word in [p, end) that holds "@" or "_" or is "at", or end. `p` is
 // the start of a word or white space.
-const char* SpelledAddressFinder::NextTriggerWord(const char* p, const char* end,
-                                                  bool bareAtCounts) {
+const char* SpelledAddressFinder::NextTriggerWord(const char* p, const char* end) {
     // Looked for up to the end of the piece, once for all its parts.
     if (nextAtSign_ == nullptr || nextAtSign_ < p) {
         const void* found = std::memchr(p, '@', static_cast<std::size_t>(pieceEnd_ - p));
@@ -206,22 +225,46 @@ const char* SpelledAddressFinder::NextTriggerWord(const char* p, const char* end
         nextUnderscore_ = found != nullptr ? static_cast<const char*>(found) : pieceEnd_;
     }
     const char* limit = std::min({nextAtSign_, nextUnderscore_, end});
-    const char* wordStart = limit;
-    if (limit != end) {
-        while (wordStart > p && ClassOf(wordStart[-1]) != kSpace)
-            --wordStart;
+    // A bare "at" before it counts only with a "dot" after it in the same part, and "dot" is
+    // rare: so the dots are looked for first, and an "at" only before each of them. The end of
+    // the piece stands for a dot that the next piece may bring. An "at" word ends before the
+    // word of the "@" or "_" begins, so the search may stop at the byte itself.
+    const char* const searchEnd = limit;
+    for (const char* from = p; from < searchEnd;) {
+        if (nextDotWord_ == nullptr || nextDotWord_ < from) {
+            nextDotWord_ = html::FindDotWord(from, pieceEnd_);
+        }
+        const char* const dot = nextDotWord_;
+        if (dotPartStart_ == nullptr || dotPartFor_ != dot) {
+            dotPartFor_ = dot;
+            dotPartStart_ = PartStartOf(dot);
+        }
+        const char* const partStart = dotPartStart_;
+        if (const char* at = FindBareAt(std::max(from, partStart), std::min(dot, searchEnd)))
+            return at;
+        if (dot >= searchEnd) break;
+        from = dot + 3;
     }
-    if (!bareAtCounts) return wordStart;
-    // A bare "at" before it, in any letter case.
-    const char* const searchEnd = wordStart == end ? end : wordStart + 1;
-    for (const char* q = p;; ++q) {
-        q = html::FindFoldedPair(q, searchEnd, 'a', 't');
-        if (q == searchEnd) break;
-        const bool startsWord = q == p || ClassOf(q[-1]) == kSpace;
-        const bool endsWord = q + 2 == end || ClassOf(q[2]) == kSpace;
+    return limit;
+}
+
+// The first "at" that stands as a word in [from, to), in any letter case, or nullptr.
+const char* SpelledAddressFinder::FindBareAt(const char* from, const char* to) const {
+    for (const char* q = from; q < to; ++q) {
+        q = html::FindFoldedPair(q, to + 1 < pieceEnd_ ? to + 1 : pieceEnd_, 'a', 't');
+        if (q >= to) break;
+        const bool startsWord = q == pieceBegin_ || ClassOf(q[-1]) == kSpace;
+        const bool endsWord = q + 2 == pieceEnd_ || ClassOf(q[2]) == kSpace;
         if (startsWord && endsWord) return q;
     }
-    return wordStart;
+    return nullptr;
+}
+
+// Where the part that holds `position` begins: after the last break before it.
+const char* SpelledAddressFinder::PartStartOf(const char* position) const {
+    const auto after = std::upper_bound(breaks_.begin(), breaks_.end(),
+                                        static_cast<std::size_t>(position - pieceBegin_));
+    return after == breaks_.begin() ? pieceBegin_ : pieceBegin_ + *std::prev(after);
 }
 
 // Keeps the last whole word of [from, to) as the word before, and holds a word that runs to the
@@ -230,12 +273,17 @@ void SpelledAddressFinder::KeepLastWordBefore(const char* from, const char* to) 
     const char* wordEnd = to;
     while (wordEnd > from && ClassOf(wordEnd[-1]) == kSpace)
         --wordEnd;
-    if (wordEnd == from) return;
+    if (wordEnd == from) {
+        // No word between: the word before is the one kept, unless a break came since.
+        if (BreakBetween(lastWordEnd_, to)) previous_ = {};
+        return;
+    }
     const char* wordStart = wordEnd;
     while (wordStart > from && ClassOf(wordStart[-1]) != kSpace)
         --wordStart;
     const std::string_view word(wordStart, static_cast<std::size_t>(wordEnd - wordStart));
-    previous_ = word.size() > kLongestWord ? std::string_view() : word;
+    previous_ = word.size() > kLongestWord || BreakBetween(wordEnd, to) ? std::string_view() : word;
+    lastWordEnd_ = wordEnd;
 }
 
 // The rest of the piece holds no form: its last word is held when the piece ends inside it,

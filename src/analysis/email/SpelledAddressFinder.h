@@ -39,10 +39,11 @@ class SpelledAddressFinder {
   private:
     enum class Step : std::uint8_t { Idle, AfterAt, InDomain, AfterDot };
 
-    // A part of a piece between two breaks; the last part is followed by no break.
-    void ReadPart(std::string_view text, bool last);
+    bool BreakBetween(const char* from, const char* to);
     const char* TakeNextWord(const char* p, const char* end);
-    const char* NextTriggerWord(const char* p, const char* end, bool bareAtCounts);
+    const char* NextTriggerWord(const char* p, const char* end);
+    const char* FindBareAt(const char* from, const char* to) const;
+    const char* PartStartOf(const char* position) const;
     void KeepLastWordBefore(const char* from, const char* to);
     void KeepTail(const char* from, const char* end);
     void HoldWord(std::string_view part);
@@ -65,9 +66,18 @@ class SpelledAddressFinder {
     std::string_view previous_;
     std::string previousHeld_;
     // The next "@" and "_" of the piece being read, once looked for.
+    // The piece being read, its breaks, and the end of its last word read.
+    const char* pieceBegin_ = nullptr;
     const char* pieceEnd_ = nullptr;
+    std::span<const std::size_t> breaks_;
+    const char* lastWordEnd_ = nullptr;
     const char* nextAtSign_ = nullptr;
     const char* nextUnderscore_ = nullptr;
+    const char* nextDotWord_ = nullptr;
+    // The start of the part that holds nextDotWord_, once looked up.
+    const char* dotPartFor_ = nullptr;
+    const char* dotPartStart_ = nullptr;
+    std::size_t breakCursor_ = 0;
     Step step_ = Step::Idle;
     std::string local_;
     std::string domain_;

@@ -111,8 +111,8 @@ inline const char* FindFoldedPair(const char* p, const char* end, char first, ch
     return end;
 }
 
-// Whether "dot" or "d0t" stands anywhere in [p, end), in any letter case.
-inline bool HoldsDotWord(const char* p, const char* end) {
+// Where "dot" or "d0t" first stands in [p, end), in any letter case, or end.
+inline const char* FindDotWord(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i vD = _mm_set1_epi8('d');
@@ -127,15 +127,16 @@ inline bool HoldsDotWord(const char* p, const char* end) {
         const __m128i o = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(second, caseBit), vO),
                                        _mm_cmpeq_epi8(second, vZero));
         const __m128i t = _mm_cmpeq_epi8(_mm_or_si128(third, caseBit), vT);
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(d, o), t)) != 0) return true;
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(d, o), t));
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
     }
 #endif
     for (; end - p >= 3; ++p) {
         if ((*p | 0x20) == 'd' && ((p[1] | 0x20) == 'o' || p[1] == '0') && (p[2] | 0x20) == 't')
-            return true;
+            return p;
     }
-    return false;
+    return end;
 }
 
 inline const char* FindAnyOf2(const char* p, const char* end, char a, char b) {

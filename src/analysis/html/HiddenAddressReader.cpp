@@ -63,9 +63,8 @@ constexpr std::string_view kCfEmailAttribute = "data-cfemail";
 // Structured data: a JSON-LD block, read as text, and a microdata e-mail property.
 constexpr std::string_view kJsonLdType = "application/ld+json";
 
-bool IsEmailProperty(const StartTag& tag) {
-    const auto property = tag.FindAttribute("itemprop");
-    return property && EqualsIgnoringAsciiCase(TrimAsciiWhitespace(*property), "email");
+bool IsEmailProperty(std::string_view itemprop) {
+    return EqualsIgnoringAsciiCase(TrimAsciiWhitespace(itemprop), "email");
 }
 
 // No element has these names: a text read as a page that writes "info<at>example<dot>com"
@@ -150,8 +149,19 @@ void HiddenAddressReader::OnStartTag(const StartTag& tag) {
         }
         return;
     }
-    if (const auto address = SplitAddressOf(tag)) onAddress_(*address);
-    const bool emailProperty = IsEmailProperty(tag);
+    // One look at the names first: most tags have neither pair nor property.
+    int dataAttributes = 0;
+    bool emailProperty = false;
+    for (const Attribute& attribute : tag.attributes) {
+        if (attribute.name.starts_with("data-")) {
+            ++dataAttributes;
+        } else if (attribute.name == "itemprop") {
+            emailProperty = IsEmailProperty(attribute.value);
+        }
+    }
+    if (dataAttributes >= 2) {
+        if (const auto address = SplitAddressOf(tag)) onAddress_(*address);
+    }
     bool mayHide = false;
     for (const Attribute& attribute : tag.attributes) {
         if (emailProperty && (attribute.name == "content" || attribute.name == "href")) {
