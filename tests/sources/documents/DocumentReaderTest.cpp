@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "analysis/charset/CharsetDecoding.h"
 #include "sources/documents/DocumentFixtures.h"
 
 namespace tolvane {
@@ -155,6 +156,22 @@ TEST(DocumentReaderTest, BrokenDocumentsGiveOneLineOfReasonAndNoText) {
     // Told to be an archive kind, a cut archive says it is not one.
     EXPECT_TRUE(ReadDocument(DocumentKind::Docx, docxWithoutDirectory)
                     .problem.starts_with("not a ZIP archive: "));
+}
+
+// Every kind cut short at many points: whatever is read is UTF-8 and a problem is one line.
+TEST(DocumentReaderTest, DocumentsCutShortAreReadWithoutFault) {
+    DocumentContent content;
+    content.pages = {"Ventes: caf\xC3\xA9@example.fr", "second page"};
+    for (const KindCase& kind : EveryKind()) {
+        const std::string whole = kind.make(content);
+        for (std::size_t length = 0; length < whole.size(); length += 1 + length / 8) {
+            const DocumentText read = ReadDocument(std::string_view(whole).substr(0, length));
+            EXPECT_TRUE(IsValidUtf8(read.text)) << kind.name << " cut at " << length;
+            EXPECT_TRUE(IsValidUtf8(read.title)) << kind.name << " cut at " << length;
+            EXPECT_EQ(read.problem.find('\n'), std::string::npos)
+                << kind.name << " cut at " << length;
+        }
+    }
 }
 
 TEST(DocumentReaderTest, MalformedPartKeepsTheTextBeforeTheFault) {
