@@ -164,9 +164,12 @@ class RtfRead {
     DocumentText Read() {
         groups_.push_back({});
         while (at_ < bytes_.size()) {
-            if (at_ % kClockStride == 0 && at_ > 0 && budget_.OutOfTime()) {
-                Stop(budget_.TimeReason(std::to_string(at_) + " bytes"));
-                break;
+            if (at_ >= nextClockCheck_) {
+                nextClockCheck_ = at_ + kClockStride;
+                if (budget_.OutOfTime()) {
+                    Stop(budget_.TimeReason(std::to_string(at_) + " bytes"));
+                    break;
+                }
             }
             const char c = bytes_[at_++];
             if (c == '{') {
@@ -418,6 +421,7 @@ class RtfRead {
 
     std::string_view bytes_;
     std::size_t at_ = 0;
+    std::size_t nextClockCheck_ = 0;
     ReadingBudget& budget_;
     DocumentText document_;
     std::vector<GroupState> groups_;

@@ -235,6 +235,11 @@ std::string MakeZip(const std::vector<ZipEntry>& entries) {
         Check(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                        entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9) == 0,
               "compression");
+        if (!entry.password.empty()) {
+            Check(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                          entry.password.c_str()) == 0,
+                  "encryption");
+        }
     }
     Check(zip_close(archive) == 0, "close");
     Check(zip_source_open(buffer) == 0, "reopen");

@@ -10,9 +10,16 @@
 namespace tolvane::testing {
 
 struct ZipEntry {
+    ZipEntry(std::string name, std::string content, bool stored = false, std::string password = {})
+        : name(std::move(name)),
+          content(std::move(content)),
+          stored(stored),
+          password(std::move(password)) {}
+
     std::string name;
     std::string content;
-    bool stored = false;  // kept as it is rather than deflated
+    bool stored = false;   // kept as it is rather than deflated
+    std::string password;  // when set, the entry is encrypted (AES-256) with it
 };
 
 // A ZIP archive of the entries, in their order, written by libzip.

@@ -143,6 +143,10 @@ TEST(DocumentReaderTest, BrokenDocumentsGiveOneLineOfReasonAndNoText) {
         {"pdf of nothing but its header", "%PDF-1.4\n%%EOF\n", "damaged PDF"},
         {"pdf of garbage", "%PDF-1.7\n" + std::string(3000, '\x9c'), "damaged PDF"},
         {"zip cut in half", docxWithoutDirectory, ""},
+        {"docx whose document part needs a password",
+         MakeZip({{"[Content_Types].xml", "<Types/>"},
+                  {"word/document.xml", "<w:document/>", false, "secret"}}),
+         "the part \"word/document.xml\" cannot be unpacked: "},
         {"plain text", "write to sales@example.com", "not a PDF, Office, OpenDocument or RTF"},
     };
     for (const Case& each : cases) {
@@ -244,14 +248,25 @@ TEST(DocumentReaderTest, ReadingStopsWhenTheTimeIsUp) {
     DocumentLimits limits;
     limits.maxTime = std::chrono::milliseconds(0);
     for (const KindCase& kind : EveryKind()) {
-        const std::string_view name = kind.name;
-        if (name == "rtf") continue;  // looks at the clock only every MiB
         const DocumentText read = ReadDocument(kind.make({}), limits);
         EXPECT_TRUE(read.truncated) << kind.name;
         EXPECT_TRUE(read.problem.starts_with("reading took longer than 0 s; stopped after "))
             << kind.name << ": " << read.problem;
         EXPECT_FALSE(Contains(read.text, "sales@example.com")) << kind.name;
     }
+}
+
+TEST(DocumentReaderTest, PdfTextIsCutAtTheUnpackedCap) {
+    DocumentLimits limits;
+    limits.maxUnpackedBytes = 12;
+    DocumentContent content;
+    content.pages = {"caf\xC3\xA9 caf\xC3\xA9@example.fr"};
+    const DocumentText read = ReadDocument(MakePdf(content), limits);
+    EXPECT_TRUE(read.truncated);
+    EXPECT_EQ(read.problem, "the document unpacks to more than 12 bytes; reading stopped there");
+    EXPECT_LE(read.text.size(), 12u);
+    EXPECT_TRUE(read.text.starts_with("caf")) << read.text;
+    EXPECT_TRUE(IsValidUtf8(read.text)) << read.text;
 }
 
 TEST(DocumentReaderTest, InputOverTheByteCapIsRefusedUnread) {
