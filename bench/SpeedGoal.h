@@ -13,4 +13,11 @@ namespace tolvane::bench {
 int RunSpeedGoalBenchmark(int argc, char** argv, const char* name,
                           void (*measure)(benchmark::State&), const std::string& what, double goal);
 
+// The same for a "ratio" counter that compares this program's way of doing a job with another
+// tool's (their time over ours); the verdict line reads "OURS is N times as fast as THEIRS
+// (goal: G times)".
+int RunSpeedComparisonBenchmark(int argc, char** argv, const char* name,
+                                void (*measure)(benchmark::State&), const std::string& ours,
+                                const std::string& theirs, double goal);
+
 }  // namespace tolvane::bench

@@ -39,6 +39,18 @@ echo "== Page analysis with junk addresses skipped (--skip-junk): the speed it k
 TOLVANE_BENCH_HTML_DIR="$pages" "$build/bench/junk_address_bench" --benchmark_counters_tabular=true ||
     echo "(the analysis kept less than 95% of its speed)"
 
+pdfs="$data/pdf-40x8"
+if [ ! -d "$pdfs" ]; then
+    echo "Generating $pdfs ..."
+    python3 "$here/make_pdfs.py" "$pdfs.tmp" --files 40 --pages 8
+    mv "$pdfs.tmp" "$pdfs"
+fi
+
+echo
+echo "== PDF text: the document reader vs one pdftotext process per file (Google Benchmark) =="
+TOLVANE_BENCH_PDF_DIR="$pdfs" "$build/bench/document_reading_bench" --benchmark_counters_tabular=true ||
+    echo "(the document reader was slower than pdftotext)"
+
 echo
 echo "== Pathological pages: the whole page path at n and 4n, time ratio (Google Benchmark) =="
 "$build/bench/pathological_pages_bench" --benchmark_counters_tabular=true ||
