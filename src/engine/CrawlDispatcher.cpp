@@ -114,7 +114,7 @@ bool CrawlDispatcher::StartNextGatedPage(FetchSlot& slot) {
     return false;
 }
 
-bool CrawlDispatcher::Dispatch() {
+bool CrawlDispatcher::DispatchQueue() {
     while (FetchSlot* slot = pool_.FreeSlot()) {
         if (gated_ && StartSiteFile(*slot)) continue;
         if (!StartNextPage(*slot)) break;

@@ -46,7 +46,7 @@ class CrawlDispatcher {
 
     // Fills the free slots; false when nothing is left to do: the queue and the files about
     // sites are empty and no slot in use is transferring.
-    bool Dispatch();
+    bool DispatchQueue();
     // A final response header; true when it was the gates' to handle (a file about a site, or
     // a busy answer to be tried again), so the page check is not made.
     bool OnHeader(FetchSlot& slot, int status);
