@@ -36,7 +36,6 @@ void CrawlDispatcher::Start(const PoliteCrawlOptions& options, bool readsSitemap
         if (request.kind != FetchKind::Page) request.kind = FetchKind::Stale;
         request.host.clear();
     }
-    options_ = options;
     gated_ = options.Paced();
     siteFiles_.Clear();
     robots_.Start(gated_ && options.obeyRobots);
@@ -59,8 +58,6 @@ void CrawlDispatcher::AddStartAddress(std::string_view address) {
 
 void CrawlDispatcher::Continue(const PoliteCrawlOptions& options) {
     if (!gated_) return;
-    options_.perHost = options.perHost;
-    options_.delayMs = options.delayMs;
     const PaceRules rules = PaceRulesOf(options);
     if (rules.perHost != pace_.Rules().perHost || rules.gapMs != pace_.Rules().gapMs) {
         pace_.SetRules(rules);
@@ -104,7 +101,7 @@ bool CrawlDispatcher::StartNextGatedPage(FetchSlot& slot) {
                     continue;
             }
         }
-        const int attempt = retry_.On() ? retry_.AttemptsOf(std::string(EntryAddress(*entry))) : 0;
+        const int attempt = retry_.On() ? retry_.AttemptsOf(EntryAddress(*entry)) : 0;
         pool_.StartPage(std::move(*entry), slot);
         pace_.RequestStarted(host);
         slot.request.host = std::move(host);

@@ -76,7 +76,6 @@ class CrawlDispatcher {
     SitemapSeeder sitemaps_;
     std::unique_ptr<RepeatingTimer> timer_;
     std::function<void()> onWaitOver_;
-    PoliteCrawlOptions options_;
     // Any polite-crawl option is on: the queue is taken host by host through the gates.
     bool gated_ = false;
 };

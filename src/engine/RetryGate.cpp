@@ -20,9 +20,9 @@ bool RetryGate::OnHeader(FetchSlot& slot, int status) {
     return true;
 }
 
-int RetryGate::AttemptsOf(const std::string& address) const {
+int RetryGate::AttemptsOf(std::string_view address) const {
     if (attempts_.empty()) return 0;
-    const auto found = attempts_.find(address);
+    const auto found = attempts_.find(std::string(address));
     return found == attempts_.end() ? 0 : found->second;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "analysis/links/LinkQueue.h"
@@ -31,7 +32,7 @@ class RetryGate {
     // A page's final header: true when it is a busy answer, which is then cut off.
     bool OnHeader(FetchSlot& slot, int status);
     // How often the address (as the queue holds it) was answered "busy" so far.
-    int AttemptsOf(const std::string& address) const;
+    int AttemptsOf(std::string_view address) const;
     // The busy page's request has ended: it is queued again after its wait, or given up.
     void RetryLater(const CrawlRequest& request);
     // Pages whose server stayed busy past the retries.
