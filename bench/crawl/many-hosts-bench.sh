@@ -57,6 +57,8 @@ for site in range(1, hosts + 1):
     print(f"http://127.0.{network + 1}.{host + 1}:{port}/")
 PY
 
+mb() { echo "scale=1; $1 / 1024" | bc; }
+
 run() {  # NAME ROUND CLI_OPTIONS...
     local name=$1 round=$2
     shift 2
@@ -67,7 +69,7 @@ run() {  # NAME ROUND CLI_OPTIONS...
     local addresses
     addresses=$(grep -c '@tolvane-bench\.net$' "$work/$name.$round.out" || true)
     read -r seconds kilobytes <"$work/$name.$round.time"
-    echo "round $round, $name: $seconds s, peak RSS $((kilobytes / 1024)) MB, $addresses addresses"
+    echo "round $round, $name: $seconds s, peak RSS $(mb "$kilobytes") MB, $addresses addresses"
     [ "$addresses" -eq "$hosts" ] || die "$name printed $addresses addresses for $hosts hosts"
 }
 
@@ -82,8 +84,8 @@ median() {  # NAME FIELD (1: seconds, 2: kilobytes)
 }
 plain_kb=$(median plain 2)
 polite_kb=$(median polite 2)
-echo "median without --polite: $(median plain 1) s, peak RSS $((plain_kb / 1024)) MB"
-echo "median with --polite:    $(median polite 1) s, peak RSS $((polite_kb / 1024)) MB"
+echo "median without --polite: $(median plain 1) s, peak RSS $(mb "$plain_kb") MB"
+echo "median with --polite:    $(median polite 1) s, peak RSS $(mb "$polite_kb") MB"
 ratio=$(echo "scale=3; $polite_kb / $plain_kb" | bc)
 echo "peak RSS with --polite / without: $ratio (goal: at most $goal_ratio)"
 if [ "$(echo "$ratio > $goal_ratio" | bc)" -eq 1 ]; then
