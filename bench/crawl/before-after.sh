@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The same crawl by two builds of tolvane-cli, turn about. Prints each run's wall seconds and the
-# median of each build, and checks that both builds sent the very same requests (the sorted
+# The same crawl by two builds of tolvane-cli, turn about. Prints each run's wall seconds, the
+# median wall and CPU seconds of each build, and checks that both builds sent the very same requests (the sorted
 # server logs are equal) and printed the same addresses.
 #
 #   bench/crawl/before-after.sh OLD_CLI NEW_CLI SITE_DIR [ROUNDS]
@@ -30,6 +30,7 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 server="$here/serve-site.sh"
 [ -x "$old" ] && [ -x "$new" ] || die "both programs must exist"
+[ -x /usr/bin/time ] || die "/usr/bin/time is needed for the CPU seconds"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY ftp_proxy FTP_PROXY
 export no_proxy=127.0.0.0/8 NO_PROXY=127.0.0.0/8
 
@@ -78,7 +79,7 @@ if [ $paced -eq 1 ]; then
         echo "$lines" >"$work/logged"
     }
     crawl() {  # CLI OUT
-        "$1" list --depth 1 --threads 30 --per-host 1 --format lines "$work/list.txt" >"$2" \
+        /usr/bin/time -f "%U %S" -o "$2.cpu" "$1" list --depth 1 --threads 30 --per-host 1 --format lines "$work/list.txt" >"$2" \
             2>/dev/null
     }
 else
@@ -89,7 +90,7 @@ else
         "$server" cut-log "$work/server" "$1"
     }
     crawl() {  # CLI OUT
-        "$1" site --threads 30 --format lines "http://127.0.0.1:$port/" >"$2" 2>/dev/null
+        /usr/bin/time -f "%U %S" -o "$2.cpu" "$1" site --threads 30 --format lines "http://127.0.0.1:$port/" >"$2" 2>/dev/null
     }
 fi
 
@@ -103,15 +104,26 @@ run() {  # NAME CLI ROUND
 }
 
 declare -a before after
+# The second run of a round tends to be a little slower: the builds take the first turn in turn.
 for ((r = 1; r <= rounds; r++)); do
-    before+=("$(run old "$old" "$r")")
-    after+=("$(run new "$new" "$r")")
+    if ((r % 2 == 1)); then
+        before+=("$(run old "$old" "$r")")
+        after+=("$(run new "$new" "$r")")
+    else
+        after+=("$(run new "$new" "$r")")
+        before+=("$(run old "$old" "$r")")
+    fi
     echo "round $r: before ${before[-1]} s, after ${after[-1]} s"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 mb=$(median "${before[@]}")
 ma=$(median "${after[@]}")
 echo "median: before $mb s, after $ma s (after / before = $(echo "scale=3; $ma / $mb" | bc))"
+# On a machine that is busy with other work the wall time varies more than the CPU time does.
+cpu() { for f in "$work"/"$1".*.out.cpu; do awk '{ print $1 + $2 }' "$f"; done; }
+cb=$(median $(cpu old))
+ca=$(median $(cpu new))
+echo "median CPU (user + system): before $cb s, after $ca s (after / before = $(echo "scale=3; $ca / $cb" | bc))"
 echo "pages: $(awk '$1 == 200' "$work/logs/new.1.log" | wc -l) fetched by the first run of the new build"
 
 same=0

@@ -32,8 +32,7 @@ void SlotPool::ConfigureSlots(HttpClientOptions options) {
         slot.client->SetOptions(options);
 }
 
-void SlotPool::StartFetch(CrawlRequest request, FetchSlot& slot) {
-    slot.request = std::move(request);
+void SlotPool::StartFetch(FetchSlot& slot) {
     slot.contentType.clear();
     slot.busy = true;
     slot.abandonedAfterMs = 0;
@@ -60,16 +59,25 @@ FetchSlot* SlotPool::FreeSlot() {
 void SlotPool::StartPage(std::string entry, FetchSlot& slot) {
     visitedLinks_.Add(EntryAddress(entry));
     lastDispatched_ = std::move(entry);
-    CrawlRequest request;
+    // Made over the slot's last request, whose strings keep their room: no allocation per page.
+    CrawlRequest& request = slot.request;
+    request.kind = FetchKind::Page;
     request.depth = EntryDepth(lastDispatched_);
     request.address = EntryAddress(lastDispatched_);
-    StartFetch(std::move(request), slot);
+    request.host.clear();
+    request.attempt = 0;
+    request.busyAnswer = false;
+    request.retryAfter.clear();
+    request.site.clear();
+    request.nesting = 0;
+    StartFetch(slot);
 }
 
 void SlotPool::StartSiteFile(CrawlRequest file, FetchSlot& slot) {
     file.depth = 0;
     file.address = KeyOf(file.address);
-    StartFetch(std::move(file), slot);
+    slot.request = std::move(file);
+    StartFetch(slot);
 }
 
 int SlotPool::BusyCount() const {

@@ -93,7 +93,8 @@ class SlotPool {
     void SetPaused(bool paused) { paused_ = paused; }
 
   private:
-    void StartFetch(CrawlRequest request, FetchSlot& slot);
+    // Starts the request the slot holds.
+    void StartFetch(FetchSlot& slot);
     void AbortSlot(FetchSlot& slot);
 
     const MillisecondClock& clock_;
