@@ -4,8 +4,10 @@ fixed time as a distant server would hold it.
 
   multi_host_server.py --hosts N --pages P --hold-ms MS --log ACCESS_LOG
 
-Site i (1 <= i <= N, at most 254) listens on 127.0.1.i; every site has the same port. Prints that
-port, then serves until it is killed. A bind failure is reported on stderr and the exit code is 2.
+Site i (1 <= i <= N, at most 64,516) listens on its own loopback address, 127.0.1.i for the first
+254 and then on through 127.0.2.1, 127.0.2.2, ... (see site_address); every site has the same
+port. Prints that port, then serves until it is killed. A bind failure is reported on stderr and
+the exit code is 2. Many sites need as many open files: the soft limit is raised to the hard one.
 
 Each site has P pages: "/" links to /page-1.html ... /page-(P-1).html, and every page holds one
 e-mail address, site<i>-page<k>@tolvane-bench.net (k = 0 for "/"). Any other path is a 404.
@@ -20,12 +22,25 @@ ALL_IN_FLIGHT the same over all hosts.
 import argparse
 import asyncio
 import errno
+import resource
 import socket
 import sys
 import time
 
-FIRST_NETWORK = "127.0.1."
 PORT_ATTEMPTS = 20
+SITES_PER_NETWORK = 254
+MOST_SITES = SITES_PER_NETWORK * SITES_PER_NETWORK
+
+
+def site_address(site):
+    """127.0.1.1 ... 127.0.1.254 for sites 1 to 254, then 127.0.2.1 and on."""
+    network, host = divmod(site - 1, SITES_PER_NETWORK)
+    return f"127.0.{network + 1}.{host + 1}"
+
+
+def site_number(address):
+    _, _, network, host = (int(part) for part in address.split("."))
+    return (network - 1) * SITES_PER_NETWORK + host
 
 
 class Sites:
@@ -38,7 +53,7 @@ class Sites:
         self.all_in_flight = 0
 
     def page(self, host, target):
-        site = int(host.rsplit(".", 1)[1])
+        site = site_number(host)
         path = target.split("?", 1)[0].split("#", 1)[0]
         if path == "/":
             number = 0
@@ -94,7 +109,7 @@ class Sites:
 
 
 def bind_all(hosts):
-    """Binds 127.0.1.1 ... 127.0.1.<hosts> on one port; returns the sockets and the port."""
+    """Binds the address of every site on one port; returns the sockets and the port."""
     last_error = None
     for _ in range(PORT_ATTEMPTS):
         sockets = []
@@ -104,7 +119,7 @@ def bind_all(hosts):
                 sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
                 sockets.append(sock)
                 sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                sock.bind((FIRST_NETWORK + str(i), port))
+                sock.bind((site_address(i), port))
                 port = sock.getsockname()[1]
                 sock.listen(256)
                 sock.setblocking(False)
@@ -112,7 +127,7 @@ def bind_all(hosts):
         except OSError as error:
             for sock in sockets:
                 sock.close()
-            last_error = (FIRST_NETWORK + str(len(sockets)), port, error)
+            last_error = (site_address(len(sockets)), port, error)
             # Another program holds the port on one of the addresses: try another port.
             if error.errno != errno.EADDRINUSE:
                 break
@@ -134,8 +149,11 @@ def main():
     parser.add_argument("--hold-ms", type=float, required=True)
     parser.add_argument("--log", required=True)
     args = parser.parse_args()
-    if not 1 <= args.hosts <= 254 or args.pages < 1:
-        parser.error("--hosts must be 1..254 and --pages at least 1")
+    if not 1 <= args.hosts <= MOST_SITES or args.pages < 1:
+        parser.error(f"--hosts must be 1..{MOST_SITES} and --pages at least 1")
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft < hard:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
     sockets, _ = bind_all(args.hosts)
     try:
         asyncio.run(serve(Sites(args.hosts, args.pages, args.hold_ms, args.log), sockets))

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/links/RobotsRules.h"
+#include "storage/SettingsTable.h"
+
 namespace tolvane {
 
 namespace {
@@ -12,12 +15,21 @@ bool Ahead(std::uint32_t tick, std::uint32_t now) {
     return static_cast<std::int32_t>(tick - now) > 0;
 }
 
+// The longest gap any rules may ask for: the longest "Delay per host" the setting allows, or
+// the longest Crawl-delay read from robots.txt. A host idle longer than this is as good as new.
+constexpr std::uint32_t kLongestGapMs =
+    std::max(static_cast<std::uint32_t>(RangeOf(SettingKey::HostDelayMs).maximum),
+             static_cast<std::uint32_t>(kLongestCrawlDelay * 1000));
+// How often the known hosts are looked over for the ones to forget.
+constexpr std::uint32_t kSweepEveryMs = 1000;
+
 }  // namespace
 
 void HostPace::Reset(PaceRules rules) {
     rules_ = rules;
     hosts_.clear();
     timeWaiting_.clear();
+    lastSweep_ = clock_.NowTicks();
 }
 
 void HostPace::SetRules(PaceRules rules) {
@@ -49,11 +61,13 @@ void HostPace::WaitUntil(std::string_view host, std::uint32_t tick) {
 }
 
 void HostPace::RequestStarted(std::string_view host) {
+    const std::uint32_t now = clock_.NowTicks();
+    ForgetIdleHosts(now);
     const std::string key(host);
     HostState& state = hosts_[key];
     ++state.inFlight;
     state.started = true;
-    state.lastStart = clock_.NowTicks();
+    state.lastStart = now;
     Refresh(key, state);
 }
 
@@ -90,6 +104,21 @@ void HostPace::Refresh(const std::string& host, HostState& state) {
     }
     const bool full = rules_.perHost > 0 && state.inFlight >= rules_.perHost;
     queue_.HoldHost(host, onTime || full || state.awaitingRobots);
+}
+
+bool HostPace::Forgettable(const HostState& state, std::uint32_t now) const {
+    if (state.inFlight != 0 || state.awaitingRobots || state.gapMs != 0 || state.waitsOnTime) {
+        return false;
+    }
+    if (state.waiting && Ahead(state.waitUntil, now)) return false;
+    // Unsigned subtraction gives the age modulo 2^32, across a wrap of the tick.
+    return !state.started || static_cast<std::uint32_t>(now - state.lastStart) >= kLongestGapMs;
+}
+
+void HostPace::ForgetIdleHosts(std::uint32_t now) {
+    if (static_cast<std::uint32_t>(now - lastSweep_) < kSweepEveryMs) return;
+    lastSweep_ = now;
+    std::erase_if(hosts_, [&](const auto& host) { return Forgettable(host.second, now); });
 }
 
 bool HostPace::ReleaseDue() {

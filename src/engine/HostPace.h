@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,9 +19,16 @@ struct PaceRules {
     std::uint32_t gapMs = 0;
 };
 
-// Keeps each host of a paced crawl to its pace by holding its entries back in the queue while
-// it must wait: for a request to end, for its gap to pass, for a busy server's "come back
-// later", or for its robots.txt. Hosts are known by HostKeyOf.
+// The pace gate, and the place where the holds of every gate on a host meet: keeps each host of
+// a gated crawl to its pace by holding its entries back in the queue while it must wait: for a
+// request to end (at most perHost at once), for its gap to pass (the rules' or its robots.txt's
+// Crawl-delay), for a busy server's "come back later" (RetryGate), or for its robots.txt
+// (RobotsGate). Hosts are known by HostKeyOf.
+//
+// A host is known only while it matters: once it has nothing in flight, nothing to wait for, no
+// Crawl-delay of its own, and its last request started longer ago than any gap the rules may
+// ever ask for (so that new rules at a Continue find it as they would have), it is forgotten. A
+// list crawl over many thousands of hosts keeps only the hosts of its last minute or so.
 class HostPace {
   public:
     HostPace(LinkQueue& queue, const MillisecondClock& clock) : queue_(queue), clock_(clock) {}
@@ -44,6 +52,8 @@ class HostPace {
     // Lets go of the hosts whose wait has passed; true while some host still waits on time.
     bool ReleaseDue();
     bool WaitsOnTime() const { return !timeWaiting_.empty(); }
+    // The hosts known now.
+    std::size_t KnownHosts() const { return hosts_.size(); }
 
   private:
     struct HostState {
@@ -60,12 +70,17 @@ class HostPace {
     void Refresh(const std::string& host, HostState& state);
     // Whether the host must wait for a time to pass before its next request.
     bool TimeHolds(const HostState& state, std::uint32_t now) const;
+    // Whether forgetting the host would change nothing: a host met again starts afresh.
+    bool Forgettable(const HostState& state, std::uint32_t now) const;
+    // Forgets the hosts that no longer matter, at most once per kSweepEveryMs.
+    void ForgetIdleHosts(std::uint32_t now);
 
     LinkQueue& queue_;
     const MillisecondClock& clock_;
     PaceRules rules_;
     std::unordered_map<std::string, HostState> hosts_;
     std::set<std::string> timeWaiting_;
+    std::uint32_t lastSweep_ = 0;
 };
 
 }  // namespace tolvane

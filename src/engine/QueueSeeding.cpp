@@ -32,11 +32,11 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
         startingAddresses_ = addresses.size();
         pool_.StartHosts().Clear();
         // A keyword search starts from a search engine's pages, whose sitemaps are of no use.
-        polite_.Start(options_.polite, mode != SearchMode::KeywordSearch);
+        dispatcher_.Start(options_.polite, mode != SearchMode::KeywordSearch);
         resumed_ = resumePoint_.has_value();
         for (std::string& address : addresses) {
             if (!resumed_) pool_.Queue().PutBack(MakeQueueEntry(0, pool_.KeyOf(address)));
-            polite_.AddStartAddress(address);
+            dispatcher_.AddStartAddress(address);
             const std::optional<RequestOrigin> origin = AddressOrigin(address);
             if (mode != SearchMode::KeywordSearch && origin) {
                 pool_.StartHosts().Add(OriginKey(*origin));
@@ -59,7 +59,7 @@ void SearchEngine::Seed(SearchMode mode, SeedStep step, std::vector<std::string>
             filter.mustNotContainAll = site.urlMustNotContainAll;
         }
     } else {
-        polite_.Continue(options_.polite);
+        dispatcher_.Continue(options_.polite);
         if (!pool_.LastDispatched().empty()) pool_.Queue().PutBack(pool_.LastDispatched());
     }
     DispatchSlots();
@@ -100,9 +100,10 @@ CrawlResumePoint SearchEngine::Snapshot() const {
     FoldedStringSet inFlight;
     for (int i = 1; i <= SlotPool::kSlotCount; ++i) {
         const FetchSlot& slot = pool_.Slot(i);
-        if (!slot.busy || slot.kind != FetchKind::Page) continue;
-        inFlight.Add(slot.address);
-        point.queue.push_back(MakeQueueEntry(slot.depth, pool_.AddressOf(slot.address)));
+        const CrawlRequest& request = slot.request;
+        if (!slot.busy || request.kind != FetchKind::Page) continue;
+        inFlight.Add(request.address);
+        point.queue.push_back(MakeQueueEntry(request.depth, pool_.AddressOf(request.address)));
     }
     point.visited.reserve(pool_.VisitedLinks().Count());
     for (const std::string& address : pool_.VisitedLinks()) {

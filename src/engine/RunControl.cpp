@@ -171,7 +171,7 @@ StartResult SearchEngine::StartSearch(SearchOptions snapshot) {
 void SearchEngine::PauseSearch() {
     view_.SetRunState(RunState::Paused);
     if (mode_ != SearchMode::FileSearch) {
-        polite_.OnPause();
+        dispatcher_.OnPause();
         pool_.PauseSlots();
     } else {
         fileRun_.RequestStop();
@@ -210,10 +210,10 @@ void SearchEngine::StopSearch() {
     if (mode_ == SearchMode::FileSearch) {
         fileRun_.Abandon();
     } else if (!pool_.Paused()) {
-        polite_.OnPause();
+        dispatcher_.OnPause();
         pool_.PauseSlots();
     }
-    polite_.Halt();
+    dispatcher_.Halt();
     view_.SetRunState(RunState::Idle);
     EndSearch(SearchOutcome::Kind::Stopped, Counts());
 }

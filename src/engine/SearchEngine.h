@@ -10,11 +10,11 @@
 #include "analysis/SearchMode.h"
 #include "analysis/links/LinkAdmission.h"
 #include "engine/AutoSaveSchedule.h"
+#include "engine/CrawlDispatcher.h"
 #include "engine/EngineTime.h"
 #include "engine/FileRun.h"
 #include "engine/HttpClient.h"
 #include "engine/PageCompleter.h"
-#include "engine/PoliteCrawl.h"
 #include "engine/SearchOutcome.h"
 #include "engine/SearchView.h"
 #include "engine/SlotPool.h"
@@ -139,7 +139,7 @@ class SearchEngine : private HttpClientObserver {
     void ConfigureSlots();
     void ApplySlotLimits();
     void CompleteSlot(FetchSlot& slot);
-    // Fills the free slots, host by host in a paced crawl; false when nothing is left to do.
+    // Fills the free slots (see CrawlDispatcher); false when nothing is left to do.
     bool DispatchSlots();
     void DispatchOrFinish();
     // Queues the addresses a sitemap lists.
@@ -191,7 +191,8 @@ class SearchEngine : private HttpClientObserver {
     std::optional<CrawlResumePoint> resumePoint_;
     // The search went on from a resume point: pages were fetched before it began.
     bool resumed_ = false;
-    PoliteCrawl polite_;
+    // Made last: its pace timer comes after the stall check's and the file run's.
+    CrawlDispatcher dispatcher_;
 };
 
 }  // namespace tolvane

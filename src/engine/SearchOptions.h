@@ -140,7 +140,7 @@ struct PoliteCrawlOptions {
     bool sitemaps = DefaultFlag(SettingKey::ReadSitemaps);
     bool caseSensitivePaths = DefaultFlag(SettingKey::CaseSensitivePaths);
 
-    // Whether the crawl is dispatched host by host (see HostPace).
+    // Whether the crawl is dispatched host by host through the gates (see CrawlDispatcher).
     bool Paced() const { return obeyRobots || perHost > 0 || delayMs > 0 || retryBusy || sitemaps; }
 };
 

@@ -32,18 +32,12 @@ void SlotPool::ConfigureSlots(HttpClientOptions options) {
         slot.client->SetOptions(options);
 }
 
-void SlotPool::StartFetch(const std::string& entry, FetchSlot& slot) {
-    slot.depth = EntryDepth(entry);
-    slot.address = EntryAddress(entry);
+void SlotPool::StartFetch(FetchSlot& slot) {
     slot.contentType.clear();
-    slot.kind = FetchKind::Page;
-    slot.paceHost.clear();
-    slot.busyAnswer = false;
-    slot.retryAfter.clear();
     slot.busy = true;
     slot.abandonedAfterMs = 0;
     slot.startTick = clock_.NowTicks();
-    slot.client->Get(RequestAddress(AddressOf(slot.address)));
+    slot.client->Get(RequestAddress(AddressOf(slot.request.address)));
 }
 
 std::string SlotPool::KeyOf(std::string_view address) const {
@@ -52,19 +46,6 @@ std::string SlotPool::KeyOf(std::string_view address) const {
 
 std::string SlotPool::AddressOf(std::string_view key) const {
     return caseKeyed_ ? AddressOfCaseKey(key) : std::string(key);
-}
-
-bool SlotPool::DispatchQueue() {
-    for (int i = 0; i < maxThreads_; ++i) {
-        FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
-        if (linkQueue_.Empty()) return BusyCount() != 0;
-        if (!slot.client->Idle() || slot.busy) continue;
-        std::string entry = linkQueue_.TakeFirst();
-        visitedLinks_.Add(EntryAddress(entry));
-        lastDispatched_ = entry;
-        StartFetch(lastDispatched_, slot);
-    }
-    return true;
 }
 
 FetchSlot* SlotPool::FreeSlot() {
@@ -78,12 +59,25 @@ FetchSlot* SlotPool::FreeSlot() {
 void SlotPool::StartPage(std::string entry, FetchSlot& slot) {
     visitedLinks_.Add(EntryAddress(entry));
     lastDispatched_ = std::move(entry);
-    StartFetch(lastDispatched_, slot);
+    // Made over the slot's last request, whose strings keep their room: no allocation per page.
+    CrawlRequest& request = slot.request;
+    request.kind = FetchKind::Page;
+    request.depth = EntryDepth(lastDispatched_);
+    request.address = EntryAddress(lastDispatched_);
+    request.host.clear();
+    request.attempt = 0;
+    request.busyAnswer = false;
+    request.retryAfter.clear();
+    request.site.clear();
+    request.nesting = 0;
+    StartFetch(slot);
 }
 
-void SlotPool::StartSupportFetch(FetchKind kind, const std::string& address, FetchSlot& slot) {
-    StartFetch(MakeQueueEntry(0, KeyOf(address)), slot);
-    slot.kind = kind;
+void SlotPool::StartSiteFile(CrawlRequest file, FetchSlot& slot) {
+    file.depth = 0;
+    file.address = KeyOf(file.address);
+    slot.request = std::move(file);
+    StartFetch(slot);
 }
 
 int SlotPool::BusyCount() const {
@@ -123,9 +117,10 @@ void SlotPool::PauseSlots() {
     paused_ = true;
     for (int i = 0; i < maxThreads_; ++i) {
         FetchSlot& slot = slots_[static_cast<std::size_t>(i)];
-        if (slot.busy && slot.kind == FetchKind::Page) {
+        const CrawlRequest& request = slot.request;
+        if (slot.busy && request.kind == FetchKind::Page) {
             linkQueue_.PutBack(
-                MakeQueueEntry(slot.depth, caseKeyed_ ? slot.address : slot.client->Url()));
+                MakeQueueEntry(request.depth, caseKeyed_ ? request.address : slot.client->Url()));
         }
         AbortSlot(slot);
     }

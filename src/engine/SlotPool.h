@@ -9,17 +9,15 @@
 #include "analysis/links/LinkQueue.h"
 #include "analysis/lists/FoldedStringSet.h"
 #include "analysis/lists/SortedStringList.h"
+#include "engine/CrawlRequest.h"
 #include "engine/EngineTime.h"
 #include "engine/HttpClient.h"
 #include "storage/SettingsTable.h"
 
 namespace tolvane {
 
-// What a slot fetches: a page of the crawl, or a file a polite crawl reads about a site.
-// A file whose search was replaced before it arrived is Stale and read by no one.
-enum class FetchKind { Page, RobotsTxt, Sitemap, Stale };
-
-// One reusable download: its client (which holds the body), and the marks of its request.
+// One reusable download: its client (which holds the body), the request it fetches and the
+// marks of the transfer.
 struct FetchSlot {
     int slotIndex = 0;  // 1..30
     std::unique_ptr<HttpClient> client;
@@ -27,24 +25,12 @@ struct FetchSlot {
     std::uint32_t startTick = 0;  // 0: no request was ever started
     // The age of the request when the time-out abandoned it; 0 when it did not.
     std::uint32_t abandonedAfterMs = 0;
-    int depth = 0;            // depth of the entry being fetched
-    std::string address;      // the entry's address as written (as the queue holds it);
-                              // the client fetches RequestAddress of it
     std::string contentType;  // of the final response, lower case; empty until its header
-    FetchKind kind = FetchKind::Page;
-    // A paced crawl: the host the request counts against (see HostPace); empty otherwise.
-    std::string paceHost;
-    // A paced crawl's page whose server answered "busy" (429 or 503): its Retry-After value.
-    bool busyAnswer = false;
-    std::string retryAfter;
-    // A file about a site: the robots.txt address of that site; a sitemap: 1 when an index
-    // named it.
-    std::string site;
-    int nesting = 0;
+    CrawlRequest request;
 };
 
-// The 30 downloads and the queue they work from. DispatchQueue always takes the queue's first
-// entry (see LinkQueue). Only the first MaxThreads slots are used.
+// The 30 downloads and the queue they work from (see CrawlDispatcher for who fills them). Only
+// the first MaxThreads slots are used.
 class SlotPool {
   public:
     static constexpr int kSlotCount = 30;
@@ -67,16 +53,14 @@ class SlotPool {
     std::string KeyOf(std::string_view address) const;
     std::string AddressOf(std::string_view key) const;
 
-    // Hands the first queue entries to the free slots in use, one each. False when the queue
-    // is empty and no slot in use is transferring: the search has nothing left to do.
-    bool DispatchQueue();
     int BusyCount() const;
     // The first slot in use that is free for a request; nothing when all are taken.
     FetchSlot* FreeSlot();
-    // Fetches a queue entry in the slot, as DispatchQueue does: the address becomes visited.
+    // Fetches a queue entry in the slot: the address becomes visited.
     void StartPage(std::string entry, FetchSlot& slot);
-    // Fetches a file about a site (not a page of the crawl) in the slot.
-    void StartSupportFetch(FetchKind kind, const std::string& address, FetchSlot& slot);
+    // Fetches a file about a site (not a page of the crawl) in the slot; `file.address` is its
+    // address as written.
+    void StartSiteFile(CrawlRequest file, FetchSlot& slot);
     // The final response header of a slot's request: 404 and non-text responses are abandoned.
     void HeaderCheck(int slotIndex, int status, std::string_view contentType);
     // Aborts the requests older than the time-out; run every second while the timer is on.
@@ -109,7 +93,8 @@ class SlotPool {
     void SetPaused(bool paused) { paused_ = paused; }
 
   private:
-    void StartFetch(const std::string& entry, FetchSlot& slot);
+    // Starts the request the slot holds.
+    void StartFetch(FetchSlot& slot);
     void AbortSlot(FetchSlot& slot);
 
     const MillisecondClock& clock_;

@@ -238,6 +238,35 @@ TEST_F(PoliteCrawlTest, BusyAnswerIsTriedAgainAfterItsWaitAndGivenUpAfterThreeRe
     EXPECT_EQ(view.notices, (Urls{"Pages given up because their server stayed busy: 1"}));
 }
 
+// The tries a page has had ride with it through a pause: the pause takes back the request in
+// flight, and the page is still given up after its third retry.
+TEST_F(PoliteCrawlTest, BusyRetriesAreCountedAcrossAPause) {
+    view.options.polite.retryBusy = true;
+    view.options.list.addressList = {"http://a.test/1"};
+    engine.StartSearch(view.options);
+    auto answerBusy = [&] {
+        testing::FakeClient& client = Fetching("http://a.test/1");
+        client.retryAfter = "1";
+        client.Serve(503, "text/html", "");
+        network.DeliverAborted();
+        Wait(1000);
+    };
+    answerBusy();
+    answerBusy();
+    ASSERT_EQ(InFlight(), (Urls{"http://a.test/1"}));
+    engine.PauseSearch();
+    network.DeliverAborted();
+    engine.ContinueSearch(view.options);
+    answerBusy();
+    ASSERT_EQ(InFlight(), (Urls{"http://a.test/1"}));
+    Fetching("http://a.test/1").Serve(503, "text/html", "");
+    network.DeliverAborted();
+    EXPECT_TRUE(InFlight().empty());
+    EXPECT_EQ(network.requestLog.size(), 5u);
+    ASSERT_EQ(view.outcomes.size(), 1u);
+    EXPECT_EQ(view.outcomes[0].counts.givenUpBusy, 1u);
+}
+
 TEST_F(PoliteCrawlTest, WithoutRetryBusyABusyAnswerIsAPageLikeAnyOther) {
     view.options.polite.perHost = 1;
     view.options.list.addressList = {"http://a.test/1"};
