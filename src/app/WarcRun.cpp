@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/ArchiveDecompression.h"
 #include "app/CliMessages.h"
 #include "app/CliView.h"
 #include "app/CrawlSetup.h"
@@ -16,6 +15,7 @@
 #include "app/StopSignals.h"
 #include "engine/WarcPageReader.h"
 #include "results/ResultList.h"
+#include "sources/ArchiveDecompression.h"
 #include "storage/DataFolders.h"
 #include "storage/RegularFile.h"
 #include "storage/TextLines.h"
