@@ -24,7 +24,7 @@
 #include "analysis/TextHelpers.h"
 #include "analysis/email/EmailPattern.h"
 #include "app/CliMessages.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 #include "app/RowPrinter.h"
 #include "app/StopSignals.h"
 #include "net/CaresMailDomainChecker.h"
@@ -211,11 +211,11 @@ class DomainCheckLines {
 
 }  // namespace
 
-int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
+ExitCode RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
     AddressInput input(command.file);
     if (const std::optional<std::string> failure = input.OpenFailure()) {
         PrintMessage(*failure);
-        return 2;
+        return ExitCode::Refused;
     }
     // Set when stdout refuses the statuses; before the application, which outlives its use.
     bool writeFailed = false;
@@ -230,7 +230,7 @@ int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
     CaresMailDomainChecker checker(MailDomainCheckSettings{.dnsServer = command.dnsServer});
     if (!checker.SetupFailure().empty()) {
         PrintMessage("the DNS resolver cannot be used: " + checker.SetupFailure());
-        return 1;
+        return ExitCode::Failed;
     }
     // The statuses go out in bursts as answers come; a pipe sees each burst before the program
     // waits again.
@@ -245,14 +245,14 @@ int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
     if (!lines.Ended()) QCoreApplication::exec();
     if (std::fflush(stdout) != 0 || writeFailed) {
         PrintMessage("cannot write the results");
-        return 1;
+        return ExitCode::Failed;
     }
-    if (stopSignal != 0) return kSignalExitBase + stopSignal;
+    if (stopSignal != 0) return StoppedBySignal(stopSignal);
     if (lines.ReadFailure()) {
         PrintMessage(*lines.ReadFailure());
-        return 1;
+        return ExitCode::Failed;
     }
-    return 0;
+    return ExitCode::Success;
 }
 
 }  // namespace tolvane::cli
