@@ -148,10 +148,10 @@ std::variant<CrawlStateFiles, ExitCode> OpenCrawlState(const CrawlCommand& comma
 // Sends each row the search finds to the output, and to the state file. With --check-domains
 // a row goes out once its domain has answered, rows in their order; the checked rows come back
 // so that the end of the run can wait for the last answers.
-std::unique_ptr<DomainCheckedRows> RouteRows(const CrawlCommand& command,
-                                             const SearchOptions& options, ResultList& results,
-                                             ResultOutput& output, CrawlProgressWriter* progress,
-                                             std::unique_ptr<CaresMailDomainChecker>& checker) {
+std::unique_ptr<DomainCheckedRows> RouteRows(const SearchOptions& options,
+                                             const MailDomainCheckerFactory& domainCheckers,
+                                             ResultList& results, ResultOutput& output,
+                                             CrawlProgressWriter* progress) {
     results.SetRowsKept(false);
     if (!options.filters.checkDomains) {
         results.SetRowListener([&output, progress](const ResultRow& row) {
@@ -160,12 +160,10 @@ std::unique_ptr<DomainCheckedRows> RouteRows(const CrawlCommand& command,
         });
         return nullptr;
     }
-    checker = std::make_unique<CaresMailDomainChecker>(
-        MailDomainCheckSettings{.dnsServer = command.dnsServer});
-    if (!checker->SetupFailure().empty())
-        PrintMessage("domains cannot be checked: " + checker->SetupFailure());
     auto checkedRows = std::make_unique<DomainCheckedRows>(
-        *checker, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
+        domainCheckers, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
+    if (const std::string failure = checkedRows->SetupFailure(); !failure.empty())
+        PrintMessage("domains cannot be checked: " + failure);
     results.SetRowListener([rows = checkedRows.get(), progress](const ResultRow& row) {
         if (progress) progress->AddRow(row);
         rows->Add(row);
@@ -244,9 +242,12 @@ ExitCode RunCrawl(CrawlCommand command, int argc, char** argv) {
     ResultOutput output(stdout, command.format, std::move(command.outputFile),
                         files ? RowFlush::Buffered : RowFlush::EachRow,
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
-    std::unique_ptr<CaresMailDomainChecker> checker;
+    const MailDomainCheckerFactory domainCheckers = [&command] {
+        return std::make_unique<CaresMailDomainChecker>(
+            MailDomainCheckSettings{.dnsServer = command.dnsServer});
+    };
     const std::unique_ptr<DomainCheckedRows> checkedRows =
-        RouteRows(command, options, results, output, progress, checker);
+        RouteRows(options, domainCheckers, results, output, progress);
 
     CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);

@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/MailDomainChecker.h"
@@ -12,6 +11,7 @@
 #include "engine/SearchView.h"
 #include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
+#include "session/DomainCheckStage.h"
 #include "session/FolderScanRun.h"
 #include "session/RecentAddresses.h"
 #include "session/SessionLifecycle.h"
@@ -54,6 +54,8 @@ struct WindowServices {
     HttpClientFactory& clients;
     TimerFactory& timers;
     const MillisecondClock& clock;
+    // Makes the checker of "Check mail domains", afresh for each search.
+    MailDomainCheckerFactory domainCheckers;
 };
 
 // The tab pages in their order: the four searches, "Options", "Settings" and the two internal
@@ -138,8 +140,8 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void BuildDialogs();
     void OnPageShown(int index);
     void OnSettingChanged(SettingKey key);
-    // A search that started with "Check mail domains" checks the domain of each
-    // row it finds, once each, and shows the statuses in the "Domain" column as they come.
+    // A search that started with "Check mail domains" checks the domain of each row it finds
+    // and shows the statuses in the "Domain" column as they come.
     void UseDomainCheck(bool checked);
     void CheckDomainOf(const ResultRow& row);
     // A text setting changed by the window itself: into the model and its field.
@@ -202,8 +204,7 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     bool startingSearch_ = false;
     std::unique_ptr<FolderScanRun> folderScan_;
     // Last among the members, so that it goes first: no answer comes after it.
-    std::unique_ptr<MailDomainChecker> domainChecker_;
-    std::unordered_set<std::string> domainsAsked_;
+    std::unique_ptr<DomainCheckStage> domainCheck_;
 };
 
 }  // namespace tolvane

@@ -15,6 +15,7 @@
 
 #include "FakeDialogs.h"
 #include "engine/EngineTime.h"
+#include "net/CaresMailDomainChecker.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
@@ -40,7 +41,8 @@ class WindowHarness {
 
     MainWindow& Open() {
         window = std::make_unique<MainWindow>(
-            WindowServices{folders, credentials, dialogs, clients_, timers_, clock_});
+            WindowServices{folders, credentials, dialogs, clients_, timers_, clock_,
+                           [] { return std::make_unique<CaresMailDomainChecker>(); }});
         window->Startup();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("not shown");
