@@ -28,6 +28,18 @@ constexpr ApplyOption SettingReader(SettingKey key) {
     return nullptr;
 }
 
+// The options of the settings table are read by their setting's kind: a flag's is a switch, a
+// number's or a text's takes a value, and a drop-down's items need a reader of their own.
+constexpr bool SettingOptionsFitTheirKinds() {
+    for (const SettingDefinition& setting : kSettingsTable) {
+        if (setting.option.name.empty()) continue;
+        if (setting.kind == SettingKind::Choice) return false;
+        if (setting.option.valueName.empty() != (setting.kind == SettingKind::Flag)) return false;
+    }
+    return true;
+}
+static_assert(SettingOptionsFitTheirKinds());
+
 // An option that only sets its setting: its name, value name and help are the setting's row of
 // the settings table, and the setting's kind says how its value is read.
 constexpr CliOption SettingOption(SettingKey key, OptionScope scope) {
@@ -230,15 +242,11 @@ constexpr CliOption kOptionTable[] = {
      }},
 };
 
-// Every option has a name and a reader; an option that only sets its setting is a switch
-// exactly when the setting is a flag; and every field of a value name or help can be filled in
-// from the settings table, so that the help never looks up a setting that is not there.
+// Every option has a name, and every field of a value name or help can be filled in from the
+// settings table, so that the help never looks up a setting that is not there.
 constexpr bool OptionsAreWellFormed() {
     for (const CliOption& option : kOptionTable) {
-        if (option.name.empty() || option.apply == nullptr) return false;
-        if (option.setting && option.apply == SettingReader(*option.setting) &&
-            option.valueName.empty() != (Setting(*option.setting).kind == SettingKind::Flag))
-            return false;
+        if (option.name.empty()) return false;
         if (!PlaceholdersResolve(option.valueName, option.setting) ||
             !PlaceholdersResolve(option.help, option.setting))
             return false;
