@@ -39,10 +39,10 @@ void ResultList::AddResultRow(ResultRow row) {
 std::size_t ResultList::SetDomainStatus(std::string_view domain, std::string_view status) {
     const std::string key = LowerCase(domain);
     domainStatuses_[key] = std::string(status);
+    const auto [first, last] = rowsByDomain_.equal_range(key);
     std::size_t changed = 0;
-    for (ResultRow& row : rows_) {
-        if (LowerCaseDomain(row.email) != key) continue;
-        row.domainStatus = std::string(status);
+    for (auto entry = first; entry != last; ++entry) {
+        rows_[entry->second].domainStatus = std::string(status);
         ++changed;
     }
     return changed;
@@ -61,11 +61,13 @@ std::size_t ResultList::SetAddressDomainStatus(std::string_view address, std::st
 
 void ResultList::IndexRow(std::size_t position) {
     rowsByAddress_.emplace(LowerCase(rows_[position].email), position);
+    rowsByDomain_.emplace(LowerCaseDomain(rows_[position].email), position);
 }
 
 void ResultList::ClearResults() {
     rows_.clear();
     rowsByAddress_.clear();
+    rowsByDomain_.clear();
     foundEmails_.Clear();
     domainStatuses_.clear();
     if (clearListener_) clearListener_();
@@ -75,6 +77,7 @@ std::vector<std::size_t> ResultList::SortResults(ResultColumn column) {
     sortColumn_ = column;
     std::vector<std::size_t> origins = SortResultRows(rows_, column);
     rowsByAddress_.clear();
+    rowsByDomain_.clear();
     for (std::size_t position = 0; position < rows_.size(); ++position)
         IndexRow(position);
     return origins;

@@ -59,12 +59,14 @@ class ResultList : public ResultSink {
     void SetClearListener(ClearListener listener) { clearListener_ = std::move(listener); }
 
   private:
-    // Files a kept row in the index of addresses.
+    // Files a kept row in the indexes of addresses and domains.
     void IndexRow(std::size_t position);
 
     std::vector<ResultRow> rows_;
     // Where each kept row's address stands in rows_, by the address in lower case.
     std::unordered_multimap<std::string, std::size_t> rowsByAddress_;
+    // The same by the domain, in lower case.
+    std::unordered_multimap<std::string, std::size_t> rowsByDomain_;
     // The statuses answered so far, by domain in lower case.
     std::unordered_map<std::string, std::string> domainStatuses_;
     FoldedStringSet foundEmails_;

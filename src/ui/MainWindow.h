@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/MailDomainChecker.h"
@@ -144,6 +146,7 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     // and shows the statuses in the "Domain" column as they come.
     void UseDomainCheck(bool checked);
     void CheckDomainOf(const ResultRow& row);
+    void ShowDomainStatus(const std::string& address, std::string_view status);
     // A text setting changed by the window itself: into the model and its field.
     void ShowSettingText(SettingKey key, const std::string& text);
     // The status texts and result rows that wait for the next refresh, shown now: before a
@@ -203,6 +206,8 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     SystemAutoSaveClock autoSaveClock_;
     bool startingSearch_ = false;
     std::unique_ptr<FolderScanRun> folderScan_;
+    // The domains of this search that have answered, in lower case.
+    std::unordered_set<std::string> domainsAnswered_;
     // Last among the members, so that it goes first: no answer comes after it.
     std::unique_ptr<DomainCheckStage> domainCheck_;
 };

@@ -50,14 +50,28 @@ void MainWindow::UseDomainCheck(bool checked) {
     // The check of the search before goes with its answers still due: a new search asks
     // afresh.
     domainCheck_.reset();
+    domainsAnswered_.clear();
     if (checked) {
         domainCheck_ = std::make_unique<DomainCheckStage>(
             services_.domainCheckers, [this](const std::string& address, MailDomainStatus status) {
-                if (results_.SetAddressDomainStatus(address, MailDomainStatusName(status)) != 0)
-                    model_->ShowDomainStatuses();
+                ShowDomainStatus(address, MailDomainStatusName(status));
             });
     }
     model_->ShowDomainColumn(checked);
+}
+
+void MainWindow::ShowDomainStatus(const std::string& address, std::string_view status) {
+    // A domain's first answer of the search reaches every row of the domain, those of earlier
+    // searches too, through the results' index of domains; its other answers each reach the
+    // row of their address.
+    std::string domain = address.substr(address.rfind('@') + 1);
+    for (char& c : domain) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const std::size_t changed = domainsAnswered_.insert(domain).second
+                                    ? results_.SetDomainStatus(domain, status)
+                                    : results_.SetAddressDomainStatus(address, status);
+    if (changed != 0) model_->ShowDomainStatuses();
 }
 
 void MainWindow::CheckDomainOf(const ResultRow& row) {

@@ -168,5 +168,18 @@ TEST(ResultList, AnAddressesStatusFindsItsRowByTheAddressAlsoAfterASort) {
     EXPECT_EQ(results.Rows()[0].domainStatus, "implicit");
 }
 
+TEST(ResultList, ADomainsStatusFindsItsRowsWhereASortPutThem) {
+    ResultList results;
+    results.AddResultRow({"b@x.org", "", "", ""});
+    results.AddResultRow({"a@y.org", "", "", ""});
+    results.AddResultRow({"c@X.org", "", "", ""});
+    results.SortResults(ResultColumn::Email);
+    ASSERT_EQ(results.Rows()[0].email, "a@y.org");
+    EXPECT_EQ(results.SetDomainStatus("x.ORG", "mx"), 2u);
+    EXPECT_EQ(results.Rows()[0].domainStatus, "");
+    EXPECT_EQ(results.Rows()[1].domainStatus, "mx");
+    EXPECT_EQ(results.Rows()[2].domainStatus, "mx");
+}
+
 }  // namespace
 }  // namespace tolvane
