@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/EngineTime.h"
+#include "net/CaresMailDomainChecker.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
@@ -113,7 +114,8 @@ class BenchWindow {
         folders.programFolder = folders.dataFolder / "program" / "";
         std::filesystem::create_directories(folders.programFolder);
         window_ = std::make_unique<MainWindow>(
-            WindowServices{folders, credentials_, dialogs, clients_, timers_, clock_});
+            WindowServices{folders, credentials_, dialogs, clients_, timers_, clock_,
+                           [] { return std::make_unique<CaresMailDomainChecker>(); }});
         window_->Startup();
         window_->resize(1000, 800);
         window_->show();

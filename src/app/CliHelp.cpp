@@ -2,6 +2,7 @@
 
 #include "app/CliOptions.h"
 #include "app/DomainCheckArguments.h"
+#include "app/OptionHelpText.h"
 #include "app/RobotsArguments.h"
 
 namespace tolvane::cli {

@@ -1,212 +1,50 @@
 #include "app/CliOptions.h"
 
-#include "app/DomainCheckArguments.h"
-#include "engine/ProxyScheme.h"
-
 #include <algorithm>
-#include <charconv>
+
+#include "app/DomainCheckArguments.h"
+#include "app/HelpPlaceholders.h"
+#include "app/OptionValues.h"
 
 namespace tolvane::cli {
 
 namespace {
 
-using Result = std::optional<UsageError>;
+using Result = OptionResult;
 
-std::optional<int> ParseInt(const std::string& text, int low, int high) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
+// The reader of an option that does nothing but set its setting, as the setting's kind says;
+// a drop-down's items need a reader of their own.
+constexpr ApplyOption SettingReader(SettingKey key) {
+    switch (Setting(key).kind) {
+        case SettingKind::Flag:
+            return ApplyCheck;
+        case SettingKind::Number:
+            return ApplyNumber;
+        case SettingKind::Text:
+            return ApplyText;
+        case SettingKind::Choice:
+            return nullptr;
     }
-    return value;
+    return nullptr;
 }
 
-UsageError BadValue(const CliOption& option, const std::string& value,
-                    const std::string& expected) {
-    return UsageError{"option " + std::string(option.name) + " takes " + expected + ", not '" +
-                      value + "'"};
-}
-
-// The depth lists: the long one begins with "no limit" (item 0), so item d + 1 is depth d;
-// in the short one item d is depth d.
-bool HasNoLimitItem(SettingKey key) {
-    return Setting(key).items.front() == kLongDepthItems[0];
-}
-
-int DepthOffset(SettingKey key) {
-    return HasNoLimitItem(key) ? 1 : 0;
-}
-
-int MaxDepth(SettingKey key) {
-    return static_cast<int>(Setting(key).items.size()) - 1 - DepthOffset(key);
-}
-
-std::optional<int> DepthItem(SettingKey key, const std::string& text) {
-    if (text == "all" && HasNoLimitItem(key)) return 0;
-    const std::optional<int> depth = ParseInt(text, 0, MaxDepth(key));
-    if (!depth) return std::nullopt;
-    return *depth + DepthOffset(key);
-}
-
-// "min..max" of a number setting, "0..max" of a depth list.
-std::string RangeText(SettingKey key) {
-    const SettingDefinition& setting = Setting(key);
-    if (setting.kind == SettingKind::Choice) return "0.." + std::to_string(MaxDepth(key));
-    return std::to_string(setting.range.minimum) + ".." + std::to_string(setting.range.maximum);
-}
-
-std::string DefaultDescription(SettingKey key) {
-    const SettingDefinition& setting = Setting(key);
-    if (setting.kind == SettingKind::Text) return "\"" + std::string(setting.defaultText) + "\"";
-    if (setting.kind != SettingKind::Choice) return std::to_string(setting.defaultNumber);
-    if (HasNoLimitItem(key) && setting.defaultNumber == 0) return "all";
-    return std::to_string(setting.defaultNumber - DepthOffset(key));
-}
-
-// A number option's value within its setting's range.
-std::optional<int> RangedValue(const CliOption& option, const std::string& value) {
-    const SettingRange range = RangeOf(*option.setting);
-    return ParseInt(value, range.minimum, range.maximum);
-}
-
-std::optional<OutputFormat> ParseFormat(const std::string& text) {
-    if (text == "csv") return OutputFormat::Csv;
-    if (text == "lines") return OutputFormat::Lines;
-    if (text == "comma") return OutputFormat::Comma;
-    if (text == "rows") return OutputFormat::Rows;
-    if (text == "jsonl") return OutputFormat::Jsonl;
-    return std::nullopt;
-}
-
-// "first..last" of a fixed choice's items.
-std::string ItemsRangeText(SettingKey key) {
-    const std::span<const std::string_view> items = Setting(key).items;
-    return std::string(items.front()) + ".." + std::string(items.back());
-}
-
-// The items of a fixed choice, as an error message lists them.
-std::string ItemsList(SettingKey key) {
-    const std::span<const std::string_view> items = Setting(key).items;
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i != 0) list += i + 1 == items.size() ? " or " : ", ";
-        list += items[i];
+// The options of the settings table are read by their setting's kind: a flag's is a switch, a
+// number's or a text's takes a value, and a drop-down's items need a reader of their own.
+constexpr bool SettingOptionsFitTheirKinds() {
+    for (const SettingDefinition& setting : kSettingsTable) {
+        if (setting.option.name.empty()) continue;
+        if (setting.kind == SettingKind::Choice) return false;
+        if (setting.option.valueName.empty() != (setting.kind == SettingKind::Flag)) return false;
     }
-    return list;
+    return true;
 }
+static_assert(SettingOptionsFitTheirKinds());
 
-Settings& SettingsOf(OptionTarget& target) {
-    return target.crawl->settings;
-}
-
-// The option's setting takes the value as it is.
-Result ApplyText(const CliOption& option, const std::string& value, OptionTarget& target) {
-    SettingsOf(target).SetText(*option.setting, value);
-    return std::nullopt;
-}
-
-// A switch that checks its setting's box.
-Result ApplyCheck(const CliOption& option, const std::string&, OptionTarget& target) {
-    SettingsOf(target).SetFlag(*option.setting, true);
-    return std::nullopt;
-}
-
-// A number within its setting's range.
-Result ApplyNumber(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> number = RangedValue(option, value);
-    if (!number) return BadValue(option, value, RangeText(*option.setting));
-    SettingsOf(target).SetNumber(*option.setting, *number);
-    return std::nullopt;
-}
-
-// A number whose setting has a check box that the option checks too.
-Result ApplyCheckedNumber(const CliOption& option, const std::string& value, OptionTarget& target,
-                          SettingKey checkBox) {
-    if (Result error = ApplyNumber(option, value, target)) return error;
-    SettingsOf(target).SetFlag(checkBox, true);
-    return std::nullopt;
-}
-
-// A content-filter word list, which turns the filter on.
-Result ApplyContentWords(const CliOption& option, const std::string& value, OptionTarget& target) {
-    SettingsOf(target).SetFlag(SettingKey::ContentFilterOn, true);
-    return ApplyText(option, value, target);
-}
-
-Result ApplyFormat(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<OutputFormat> format = ParseFormat(value);
-    if (!format) return BadValue(option, value, "csv, lines, comma, rows or jsonl");
-    *target.format = *format;
-    return std::nullopt;
-}
-
-Result ApplyOutput(const CliOption& option, const std::string& value, OptionTarget& target) {
-    if (value.empty()) return BadValue(option, value, "a FILE");
-    *target.outputFile = value;
-    return std::nullopt;
-}
-
-bool IsKeywordSearch(const OptionTarget& target) {
-    return target.crawl->tab == SearchTab::Keywords;
-}
-
-Result ApplyDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
-    if (IsKeywordSearch(target)) {
-        // The keyword page's list has no "all pages" item.
-        const std::optional<int> item = DepthItem(SettingKey::KeywordsDepth, value);
-        if (!item) return BadValue(option, value, RangeText(SettingKey::KeywordsDepth));
-        SettingsOf(target).SetChoice(SettingKey::KeywordsDepth, *item);
-        return std::nullopt;
-    }
-    // One option for the depth of either crawl: the site's and the list's lists are alike.
-    const std::optional<int> item = DepthItem(*option.setting, value);
-    if (!item) return BadValue(option, value, "all or " + RangeText(*option.setting));
-    SettingsOf(target).SetChoice(SettingKey::SiteDepth, *item);
-    SettingsOf(target).SetChoice(SettingKey::ListDepth, *item);
-    return std::nullopt;
-}
-
-Result ApplyExternalDepth(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::optional<int> item = DepthItem(*option.setting, value);
-    if (!item) return BadValue(option, value, RangeText(*option.setting));
-    SettingsOf(target).SetChoice(*option.setting, *item);
-    return std::nullopt;
-}
-
-// HOST:PORT or SCHEME://HOST:PORT; the scheme stays on the host, where libcurl reads it.
-Result ApplyProxy(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::size_t colon = value.rfind(':');
-    if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535))
-        return BadValue(option, value, "HOST:PORT or SCHEME://HOST:PORT");
-    if (std::optional<std::string> refusal = ProxyHostRefusal(value.substr(0, colon)))
-        return UsageError{"option " + std::string(option.name) + ": " + *refusal};
-    Settings& settings = SettingsOf(target);
-    settings.SetFlag(SettingKey::UseProxy, true);
-    settings.SetText(SettingKey::ProxyHost, value.substr(0, colon));
-    settings.SetText(SettingKey::ProxyPort, value.substr(colon + 1));
-    return std::nullopt;
-}
-
-Result ApplyPages(const CliOption& option, const std::string& value, OptionTarget& target) {
-    const std::span<const std::string_view> items = Setting(*option.setting).items;
-    const auto item = std::find(items.begin(), items.end(), value);
-    if (item == items.end()) return BadValue(option, value, ItemsList(*option.setting));
-    SettingsOf(target).SetChoice(*option.setting, static_cast<int>(item - items.begin()));
-    return std::nullopt;
-}
-
-Result ApplyAgent(const CliOption& option, const std::string& value, OptionTarget& target) {
-    // Any text, as typed into "Identify as:".
-    SettingsOf(target).SetChoice(*option.setting, -1);
-    SettingsOf(target).SetTypedText(*option.setting, value);
-    return std::nullopt;
-}
-
-Result ApplyEngine(const CliOption& option, const std::string& value, OptionTarget& target) {
-    // Whether the profile text has a section of that name is known only once it is read.
-    if (value.empty()) return BadValue(option, value, "an engine's NAME");
-    target.crawl->engineName = value;
-    return std::nullopt;
+// An option that only sets its setting: its name, value name and help are the setting's row of
+// the settings table, and the setting's kind says how its value is read.
+constexpr CliOption SettingOption(SettingKey key, OptionScope scope) {
+    const tolvane::SettingOption& option = Setting(key).option;
+    return CliOption{option.name, option.valueName, option.help, key, scope, SettingReader(key)};
 }
 
 constexpr auto kFiles = OptionScope::Files;
@@ -215,7 +53,7 @@ constexpr auto kBoth = OptionScope::FilesAndCrawl;
 constexpr auto kSearches = OptionScope::Searches;
 constexpr auto kKeywords = OptionScope::Keywords;
 
-const CliOption kOptionTable[] = {
+constexpr CliOption kOptionTable[] = {
     {"--include-binary", "",
      "scan the whole of each file; by default a file is read only\n"
      "up to its first zero byte, so images and programs yield nothing",
@@ -224,14 +62,9 @@ const CliOption kOptionTable[] = {
          SettingsOf(t).SetFlag(*o.setting, false);
          return std::nullopt;
      }},
-    {"--folder", "\"DIR;...\"",
-     "also scan the files a folder scan finds in these folders,\n"
-     "after the PATHs given",
-     SettingKey::FolderLocation, kFiles, ApplyText},
-    {"--mask", "\"MASK;...\"", "the folder scan takes files whose names match a mask ({default})",
-     SettingKey::FileMask, kFiles, ApplyText},
-    {"--subfolders", "", "the folder scan also goes through the subfolders",
-     SettingKey::IncludeSubfolders, kFiles, ApplyCheck},
+    SettingOption(SettingKey::FolderLocation, kFiles),
+    SettingOption(SettingKey::FileMask, kFiles),
+    SettingOption(SettingKey::IncludeSubfolders, kFiles),
     {"--max-kb", "N",
      "the folder scan skips files larger than N x 1000 bytes\n({range}, {default} without the "
      "option)",
@@ -250,24 +83,10 @@ const CliOption kOptionTable[] = {
      "jsonl: a JSON object per address (email, title, location,\n"
      "caption), one per line",
      std::nullopt, kBoth, ApplyFormat},
-    {"--find-hidden", "",
-     "also find the addresses pages hide from harvesters: character\n"
-     "references, comments and tags inside an address, [at] and [dot],\n"
-     "and the e-mail protection of Cloudflare",
-     SettingKey::FindHiddenAddresses, kSearches, ApplyCheck},
-    {"--check-domains", "",
-     "check whether each address's domain can receive mail; the\n"
-     "status (mx, implicit, null-mx, no-mail, no-domain, unknown)\n"
-     "fills the fifth CSV field, a fifth rows column and jsonl's\n"
-     "domain; a row is printed once its domain has answered",
-     SettingKey::CheckMailDomains, kSearches, ApplyCheck},
-    {"--skip-junk", "",
-     "drop addresses that are no mailbox: placeholders of forms\n"
-     "(name@domain.com), reserved domains (example.com, *.test),\n"
-     "machine keys and error-reporting hosts, user@host:path,\n"
-     "name@1.2.3, @handles, URL user names and logo@2x.png; stderr\n"
-     "tells at the end how many were dropped, and why",
-     SettingKey::SkipJunkAddresses, kSearches, ApplyCheck},
+    SettingOption(SettingKey::FindHiddenAddresses, kSearches),
+    SettingOption(SettingKey::CheckMailDomains, kSearches),
+    SettingOption(SettingKey::SkipJunkAddresses, kSearches),
+    SettingOption(SettingKey::FindInternationalAddresses, kSearches),
     {"--keep-dropped", "",
      "with --skip-junk and --format jsonl: print the dropped addresses\n"
      "too, each with a \"dropped\" member naming why (\"placeholder\",\n"
@@ -292,12 +111,11 @@ const CliOption kOptionTable[] = {
      "write the results to FILE when the search ends (also when\n"
      "a signal stops it) instead of printing them",
      std::nullopt, kBoth, ApplyOutput},
-    {"--all", "TEXT", "with all of the words", SettingKey::AllWords, kKeywords, ApplyText},
-    {"--phrase", "TEXT", "with the exact phrase", SettingKey::ExactPhrase, kKeywords, ApplyText},
-    {"--any", "TEXT", "with any of the words", SettingKey::AnyWords, kKeywords, ApplyText},
-    {"--without", "TEXT", "without the words", SettingKey::WithoutWords, kKeywords, ApplyText},
-    {"--site", "TEXT", "only return results from this site", SettingKey::ResultsFromSite, kKeywords,
-     ApplyText},
+    SettingOption(SettingKey::AllWords, kKeywords),
+    SettingOption(SettingKey::ExactPhrase, kKeywords),
+    SettingOption(SettingKey::AnyWords, kKeywords),
+    SettingOption(SettingKey::WithoutWords, kKeywords),
+    SettingOption(SettingKey::ResultsFromSite, kKeywords),
     {"--engine", "NAME", "the search engine, a section of the profile text ({item})",
      SettingKey::EngineChoice, kKeywords, ApplyEngine},
     {"--pages", "{items}", "results wanted, in steps of 100 ({item})", SettingKey::ResultPageCount,
@@ -314,18 +132,13 @@ const CliOption kOptionTable[] = {
      "searching depth (site: {default}, list: {default:ComboBox3},\n"
      "keywords: {default:ComboBox7}, where all is not offered)",
      SettingKey::SiteDepth, kCrawl, ApplyDepth},
-    {"--external", "", "also follow links that leave the site", SettingKey::ProcessExternalLinks,
-     kCrawl, ApplyCheck},
+    SettingOption(SettingKey::ProcessExternalLinks, kCrawl),
     {"--external-depth", "{range}", "searching depth for external links ({default})",
      SettingKey::ExternalDepth, kCrawl, ApplyExternalDepth},
-    {"--url-contain", "\"W...\"", "follow only links containing any of the words",
-     SettingKey::UrlMustContain, kCrawl, ApplyText},
-    {"--all-contain", "", "... containing all of them", SettingKey::UrlMustContainAll, kCrawl,
-     ApplyCheck},
-    {"--url-not-contain", "\"W...\"", "never follow links containing any of the words",
-     SettingKey::UrlMustNotContain, kCrawl, ApplyText},
-    {"--all-not-contain", "", "... containing all of them", SettingKey::UrlMustNotContainAll,
-     kCrawl, ApplyCheck},
+    SettingOption(SettingKey::UrlMustContain, kCrawl),
+    SettingOption(SettingKey::UrlMustContainAll, kCrawl),
+    SettingOption(SettingKey::UrlMustNotContain, kCrawl),
+    SettingOption(SettingKey::UrlMustNotContainAll, kCrawl),
     {"--use-url-filter", "", "apply the two word lists in a list or keyword search too",
      SettingKey::ListUseUrlFilter, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
@@ -339,30 +152,17 @@ const CliOption kOptionTable[] = {
      [](const CliOption& o, const std::string& v, OptionTarget& t) {
          return ApplyCheckedNumber(o, v, t, SettingKey::LinkLengthLimitOn);
      }},
-    {"--threads", "{range}", "simultaneous downloads ({default})", SettingKey::MaxThreads, kCrawl,
-     ApplyNumber},
-    {"--timeout", "{range}", "seconds before a download is abandoned ({default})",
-     SettingKey::TimeoutSeconds, kCrawl, ApplyNumber},
+    SettingOption(SettingKey::MaxThreads, kCrawl),
+    SettingOption(SettingKey::TimeoutSeconds, kCrawl),
     {"--agent", "TEXT", "the User-Agent to send", SettingKey::BrowserIdentity, kCrawl, ApplyAgent},
     {"--proxy", "HOST:PORT",
      "fetch through an HTTP proxy; socks5h://HOST:PORT\n"
      "(or socks5://, socks4a://, socks4://) names a SOCKS proxy",
      SettingKey::UseProxy, kCrawl, ApplyProxy},
-    {"--obey-robots", "",
-     "read each site's robots.txt before its first page and skip\n"
-     "the pages it disallows to Tolvane; its Crawl-delay spaces the\n"
-     "requests to the host (at most 30 s)",
-     SettingKey::ObeyRobots, kCrawl, ApplyCheck},
-    {"--per-host", "{range}", "at most N requests at once to one host (0, the default: no limit)",
-     SettingKey::PerHostRequests, kCrawl, ApplyNumber},
-    {"--delay", "MS",
-     "at least MS milliseconds between two requests to one host\n({range}, {default} without the "
-     "option)",
-     SettingKey::HostDelayMs, kCrawl, ApplyNumber},
-    {"--retry-busy", "",
-     "fetch a page answered 429 or 503 again after its Retry-After\n"
-     "(5 s doubling when it names none; at most 120 s, 3 retries)",
-     SettingKey::RetryBusy, kCrawl, ApplyCheck},
+    SettingOption(SettingKey::ObeyRobots, kCrawl),
+    SettingOption(SettingKey::PerHostRequests, kCrawl),
+    SettingOption(SettingKey::HostDelayMs, kCrawl),
+    SettingOption(SettingKey::RetryBusy, kCrawl),
     {"--polite", "", "--obey-robots --per-host 2 --retry-busy", std::nullopt, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
          Settings& settings = SettingsOf(t);
@@ -371,14 +171,8 @@ const CliOption kOptionTable[] = {
          settings.SetFlag(SettingKey::RetryBusy, true);
          return std::nullopt;
      }},
-    {"--sitemaps", "",
-     "also crawl the pages the starting sites list in their sitemaps\n"
-     "(robots.txt's Sitemap lines and /sitemap.xml)",
-     SettingKey::ReadSitemaps, kCrawl, ApplyCheck},
-    {"--case-sensitive-paths", "",
-     "letter case matters in the path and query of page addresses,\n"
-     "so FAQ.html and faq.html are two pages",
-     SettingKey::CaseSensitivePaths, kCrawl, ApplyCheck},
+    SettingOption(SettingKey::ReadSitemaps, kCrawl),
+    SettingOption(SettingKey::CaseSensitivePaths, kCrawl),
     {"--state", "FILE",
      "write the crawl's progress (queue, pages fetched, rows found)\n"
      "to FILE every 5 s and at a stop by signal, for --resume",
@@ -396,9 +190,8 @@ const CliOption kOptionTable[] = {
          t.crawl->resumeFile = v;
          return std::nullopt;
      }},
-    {"--proxy-user", "U", "the proxy user name", SettingKey::ProxyUsername, kCrawl, ApplyText},
-    {"--user", "U", "the user name for the starting sites", SettingKey::SiteUsername, kCrawl,
-     ApplyText},
+    SettingOption(SettingKey::ProxyUsername, kCrawl),
+    SettingOption(SettingKey::SiteUsername, kCrawl),
     {"--password-stdin", "", "read the site password from the first line of stdin",
      SettingKey::SitePassword, kCrawl,
      [](const CliOption&, const std::string&, OptionTarget& t) -> Result {
@@ -450,6 +243,19 @@ const CliOption kOptionTable[] = {
      }},
 };
 
+// Every option has a name, and every field of a value name or help can be filled in from the
+// settings table, so that the help never looks up a setting that is not there.
+constexpr bool OptionsAreWellFormed() {
+    for (const CliOption& option : kOptionTable) {
+        if (option.name.empty()) return false;
+        if (!PlaceholdersResolve(option.valueName, option.setting) ||
+            !PlaceholdersResolve(option.help, option.setting))
+            return false;
+    }
+    return true;
+}
+static_assert(OptionsAreWellFormed());
+
 // The crawl options that act on a page once it is read, which reading an archive takes too.
 constexpr std::string_view kHarvestingOptions[] = {
     "--content-all",   "--content-any",    "--content-phrase", "--user-filter",
@@ -460,33 +266,6 @@ constexpr std::string_view kHarvestingOptions[] = {
 bool IsHarvestingOption(const CliOption& option) {
     return std::find(std::begin(kHarvestingOptions), std::end(kHarvestingOptions), option.name) !=
            std::end(kHarvestingOptions);
-}
-
-// The text with "{range}", "{default}" and "{default:KEY}" filled in from the settings.
-std::string FillIn(std::string_view text, const CliOption& option) {
-    std::string result;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('{', at);
-        const std::size_t close = text.find('}', open);
-        if (open == std::string_view::npos || close == std::string_view::npos) break;
-        result.append(text.substr(at, open - at));
-        const std::string_view field = text.substr(open + 1, close - open - 1);
-        if (field == "range") {
-            result += RangeText(*option.setting);
-        } else if (field == "items") {
-            result += ItemsRangeText(*option.setting);
-        } else if (field == "item") {
-            result += ItemText(*option.setting, DefaultNumber(*option.setting));
-        } else if (field == "default") {
-            result += DefaultDescription(*option.setting);
-        } else if (field.starts_with("default:")) {
-            result += DefaultDescription(*FindSetting(field.substr(8)));
-        }
-        at = close + 1;
-    }
-    result.append(text.substr(std::min(at, text.size())));
-    return result;
 }
 
 }  // namespace
@@ -505,60 +284,6 @@ bool InScope(const CliOption& option, OptionScope command) {
         default:
             return option.scope == command;
     }
-}
-
-std::string HelpLines(std::string_view head, std::string_view help) {
-    constexpr std::size_t kHelpColumn = 27;
-    std::string first(head);
-    first.resize(std::max(first.size() + 1, kHelpColumn), ' ');
-    std::string lines;
-    std::size_t start = 0;
-    for (bool isFirst = true; start <= help.size(); isFirst = false) {
-        std::size_t end = help.find('\n', start);
-        if (end == std::string_view::npos) end = help.size();
-        lines += isFirst ? first : std::string(kHelpColumn, ' ');
-        lines += help.substr(start, end - start);
-        lines += '\n';
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string OptionLines(const CliOption& option) {
-    std::string head = "  " + std::string(option.name);
-    if (!option.valueName.empty()) head += " " + FillIn(option.valueName, option);
-    return HelpLines(head, FillIn(option.help, option));
-}
-
-std::string OptionLines(const OptionHelp& option) {
-    std::string head = "  " + std::string(option.name);
-    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
-    return HelpLines(head, option.help);
-}
-
-std::string OptionLinesOf(OptionScope command) {
-    std::string lines;
-    for (const CliOption& option : kOptionTable) {
-        if (InScope(option, command)) lines += OptionLines(option);
-    }
-    return lines;
-}
-
-// The names of a command's options, wrapped as the help column is.
-std::string OptionNames(OptionScope command) {
-    constexpr std::size_t kLineWidth = 80;
-    std::string lines;
-    std::string line = " ";
-    for (const CliOption& option : kOptionTable) {
-        if (!InScope(option, command)) continue;
-        if (line.size() + 1 + option.name.size() > kLineWidth) {
-            lines += line + "\n";
-            line = " ";
-        }
-        line += " ";
-        line += option.name;
-    }
-    return lines + line + "\n";
 }
 
 const std::span<const CliOption> kCliOptions = kOptionTable;

@@ -37,8 +37,9 @@ struct OptionTarget {
 using ApplyOption = std::optional<UsageError> (*)(const CliOption& option, const std::string& value,
                                                   OptionTarget& target);
 
-// One option of the command line. In its value name and help line, "{range}" stands for the
-// range of its setting and "{default}" for the default; "{default:KEY}" for another setting's.
+// One option of the command line. Its value name and help may hold fields filled in from the
+// settings table (see HelpPlaceholders.h): "{range}" stands for the range of its setting,
+// "{default}" for the default, "{default:KEY}" for another setting's.
 struct CliOption {
     std::string_view name;              // "--threads"
     std::string_view valueName;         // empty for a switch
@@ -46,14 +47,6 @@ struct CliOption {
     std::optional<SettingKey> setting;  // the window setting it stands for
     OptionScope scope = OptionScope::Crawl;
     ApplyOption apply = nullptr;
-};
-
-// An option of a command that reads its own command line (check-domains, robots), as the help
-// shows it.
-struct OptionHelp {
-    std::string_view name;
-    std::string_view valueName;  // empty for a switch
-    std::string_view help;       // lines after the first are separated by "\n"
 };
 
 // Every option, in the order --help lists them.
@@ -64,20 +57,6 @@ const CliOption* FindCliOption(std::string_view name, OptionScope command);
 
 // Whether the command takes the option.
 bool InScope(const CliOption& option, OptionScope command);
-
-// The head ("  --name VALUE") and the help text as the help shows them: the help from column 27
-// (or after the head, when that is longer), its further lines under it.
-std::string HelpLines(std::string_view head, std::string_view help);
-
-// An option's lines in the help.
-std::string OptionLines(const CliOption& option);
-std::string OptionLines(const OptionHelp& option);
-
-// The lines of every option the command takes, in the table's order.
-std::string OptionLinesOf(OptionScope command);
-
-// The names alone of every option the command takes, wrapped at 80 columns.
-std::string OptionNames(OptionScope command);
 
 // Applies the options of the command line again, in their order, and the target (over the
 // saved settings).

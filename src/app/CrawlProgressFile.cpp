@@ -5,7 +5,7 @@
 
 #include "analysis/links/UserInformation.h"
 #include "app/CliMessages.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -165,7 +165,7 @@ void CrawlProgressWriter::Write(const SearchEngine& engine) {
         failureTold_ = true;
         PrintMessage("the state cannot be written: " + failure->Message() +
                      "; the crawl goes on, and ends with exit code " +
-                     std::to_string(kStateNotWrittenExit));
+                     std::to_string(ExitStatus(ExitCode::StateNotWritten)));
     }
 }
 

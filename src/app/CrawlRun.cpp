@@ -7,15 +7,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <iostream>
+#include <memory>
+#include <optional>
+#include <variant>
 
 #include "app/CliMessages.h"
 #include "app/CliView.h"
+#include "app/CrawlPreparation.h"
 #include "app/CrawlProgressFile.h"
-#include "app/CrawlSetup.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 #include "app/ResultOutput.h"
-#include "app/SavedSettings.h"
 #include "app/StopSignals.h"
 #include "engine/SearchEngine.h"
 #include "net/CaresMailDomainChecker.h"
@@ -27,7 +28,6 @@
 #include "sources/FileScan.h"
 #include "sources/FolderScan.h"
 #include "storage/CrawlStateFile.h"
-#include "storage/DataFolders.h"
 #include "storage/SettingsText.h"
 #include "storage/TextLines.h"
 
@@ -70,19 +70,19 @@ void AddFolderFiles(FilesTabOptions& files, const int& stopSignal) {
 // The exit code of a search that ran, and what stderr says of its end. Every row found has
 // been printed or goes to the output file now, except when not one page could be fetched: an
 // output file is then left as it was.
-int EndOfSearch(const SearchOutcome& outcome, ResultOutput& output, int stopSignal) {
+ExitCode EndOfSearch(const SearchOutcome& outcome, ResultOutput& output, int stopSignal) {
     using Kind = SearchOutcome::Kind;
     switch (outcome.kind) {
         case Kind::NothingFetched:
             // Why each starting address failed is on stderr already.
             PrintMessage("not one page of the search could be fetched");
-            return 1;
+            return ExitCode::Failed;
         case Kind::Failed:
             if (!outcome.reason.empty()) PrintMessage(outcome.reason);
             if (outcome.counts.answeredRequests != 0) {
                 if (std::optional<std::string> failure = output.Finish()) PrintMessage(*failure);
             }
-            return 1;
+            return ExitCode::Failed;
         case Kind::Stopped:
         case Kind::Finished:
         case Kind::MemoryBudgetReached:
@@ -95,9 +95,9 @@ int EndOfSearch(const SearchOutcome& outcome, ResultOutput& output, int stopSign
     }
     if (std::optional<std::string> failure = output.Finish()) {
         PrintMessage(*failure);
-        return 1;
+        return ExitCode::Failed;
     }
-    return outcome.kind == Kind::Stopped ? kSignalExitBase + stopSignal : 0;
+    return outcome.kind == Kind::Stopped ? StoppedBySignal(stopSignal) : ExitCode::Success;
 }
 
 // Writes the progress; returns how long it took.
@@ -108,24 +108,96 @@ std::chrono::milliseconds TimedWrite(CrawlProgressWriter& progress, const Search
                                                                  start);
 }
 
+// What --resume reads and --state writes: the search to go on from, and the writer of the
+// progress. A files command has neither.
+struct CrawlStateFiles {
+    std::optional<ResumedSearch> resumed;
+    std::unique_ptr<CrawlProgressWriter> progress;
+};
+
+// Reads --resume and makes sure --state replaces nothing but a state file, before anything is
+// fetched; a refusal is told on stderr and comes back as its exit code.
+std::variant<CrawlStateFiles, ExitCode> OpenCrawlState(const CrawlCommand& command,
+                                                       const SearchOptions& options) {
+    CrawlStateFiles state;
+    if (command.tab == SearchTab::Files) return state;
+    const std::string identity = SearchIdentity(command.tab, options);
+    if (!command.resumeFile.empty()) {
+        std::variant<ResumedSearch, std::string> read =
+            ReadResumedSearch(command.resumeFile, command.tab, identity);
+        if (std::string* failure = std::get_if<std::string>(&read)) {
+            PrintMessage(*failure);
+            return ExitCode::Refused;
+        }
+        state.resumed = std::move(std::get<ResumedSearch>(read));
+    }
+    if (!command.stateFile.empty()) {
+        // A mistyped name must not cost the file it names (the list, the results).
+        if (std::optional<std::string> refusal = CrawlStateReplacementRefusal(command.stateFile)) {
+            PrintMessage("option --state: will not replace '" + command.stateFile +
+                         "': " + *refusal + " (--state replaces nothing but a crawl state file)");
+            return ExitCode::Refused;
+        }
+        state.progress =
+            std::make_unique<CrawlProgressWriter>(command.stateFile, command.tab, identity,
+                                                  SplitLines(FormatSettingsText(command.settings)));
+    }
+    return state;
+}
+
+// Sends each row the search finds to the output, and to the state file. With --check-domains
+// a row goes out once its domain has answered, rows in their order; the checked rows come back
+// so that the end of the run can wait for the last answers.
+std::unique_ptr<DomainCheckedRows> RouteRows(const SearchOptions& options,
+                                             const MailDomainCheckerFactory& domainCheckers,
+                                             ResultList& results, ResultOutput& output,
+                                             CrawlProgressWriter* progress) {
+    results.SetRowsKept(false);
+    if (!options.filters.checkDomains) {
+        results.SetRowListener([&output, progress](const ResultRow& row) {
+            if (progress) progress->AddRow(row);
+            output.AddResultRow(row);
+        });
+        return nullptr;
+    }
+    auto checkedRows = std::make_unique<DomainCheckedRows>(
+        domainCheckers, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
+    if (const std::string failure = checkedRows->SetupFailure(); !failure.empty())
+        PrintMessage("domains cannot be checked: " + failure);
+    results.SetRowListener([rows = checkedRows.get(), progress](const ResultRow& row) {
+        if (progress) progress->AddRow(row);
+        rows->Add(row);
+    });
+    return checkedRows;
+}
+
+// The rows of the search resumed were printed by the run that found them; an output file,
+// written at the end, gets them again.
+void GoOnFrom(ResumedSearch& resumed, SearchEngine& engine, ResultOutput& output,
+              CrawlProgressWriter* progress, bool toOutputFile) {
+    for (ResultRow& row : resumed.rows) {
+        if (progress) progress->AddRow(row);
+        if (toOutputFile) output.AddResultRow(std::move(row));
+    }
+    resumed.rows.clear();
+    engine.SetResumePoint(std::move(resumed.point));
+}
+
+// The last domain answers are awaited, unless a signal ends the wait: what has none then is
+// "unknown".
+void AwaitDomainAnswers(DomainCheckedRows& checkedRows, int stopSignal) {
+    if (checkedRows.Waiting() == 0) return;
+    if (stopSignal == 0) {
+        checkedRows.SetOnIdle([] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+    }
+    checkedRows.GiveUpWaiting();
+}
+
 }  // namespace
 
-int RunCrawl(CrawlCommand command, int argc, char** argv) {
-    if (command.savedSettings) {
-        const SavedSettings saved = ReadSavedSettings(LocateDataFolders().dataFolder);
-        for (const std::string& notice : saved.notices)
-            PrintMessage(notice);
-        UseSavedSettings(saved, command);
-    }
-    std::vector<std::string> notices;
-    std::optional<UsageError> error = CompleteCrawlOptions(command, std::cin, notices);
-    for (const std::string& notice : notices)
-        PrintMessage(notice);
-    if (!error) error = SelectEngineProfile(command, LocateDataFolders().programFolder);
-    if (error) {
-        PrintMessage(error->message);
-        return 2;
-    }
+ExitCode RunCrawl(CrawlCommand command, int argc, char** argv) {
+    if (std::optional<ExitCode> refused = PrepareCrawl(command)) return *refused;
     // Qt's own poll loop costs less per socket event than the GLib one, and a crawl is little
     // else than socket events: at 30 downloads it carries half as many pages again per second.
     qputenv("QT_NO_GLIB", "1");
@@ -142,40 +214,21 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     });
 
     SearchOptions options = command.TakeOptions();
+    std::variant<CrawlStateFiles, ExitCode> opened = OpenCrawlState(command, options);
+    if (const ExitCode* refused = std::get_if<ExitCode>(&opened)) return *refused;
+    CrawlStateFiles& state = std::get<CrawlStateFiles>(opened);
+    CrawlProgressWriter* const progress = state.progress.get();
     const bool files = command.tab == SearchTab::Files;
-    const std::string identity = files ? std::string() : SearchIdentity(command.tab, options);
-    std::optional<ResumedSearch> resumed;
-    if (!files && !command.resumeFile.empty()) {
-        std::variant<ResumedSearch, std::string> read =
-            ReadResumedSearch(command.resumeFile, command.tab, identity);
-        if (std::string* failure = std::get_if<std::string>(&read)) {
-            PrintMessage(*failure);
-            return 2;
-        }
-        resumed = std::move(std::get<ResumedSearch>(read));
-    }
-    std::unique_ptr<CrawlProgressWriter> progress;
-    if (!files && !command.stateFile.empty()) {
-        // A mistyped name must not cost the file it names (the list, the results).
-        if (std::optional<std::string> refusal = CrawlStateReplacementRefusal(command.stateFile)) {
-            PrintMessage("option --state: will not replace '" + command.stateFile +
-                         "': " + *refusal + " (--state replaces nothing but a crawl state file)");
-            return 2;
-        }
-        progress =
-            std::make_unique<CrawlProgressWriter>(command.stateFile, command.tab, identity,
-                                                  SplitLines(FormatSettingsText(command.settings)));
-    }
     if (files) {
         ReportMissingFiles(options.files.fileList);
         AddFolderFiles(options.files, stopSignal);
-        if (stopSignal != 0) return kSignalExitBase + stopSignal;
+        if (stopSignal != 0) return StoppedBySignal(stopSignal);
     }
 
     CurlGlobal curl;
     if (!curl.Ready()) {
         PrintMessage("the network library cannot start");
-        return 1;
+        return ExitCode::Failed;
     }
     CurlHttpClientFactory clients(curl);
     QtTimerFactory timers;
@@ -189,26 +242,12 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     ResultOutput output(stdout, command.format, std::move(command.outputFile),
                         files ? RowFlush::Buffered : RowFlush::EachRow,
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact);
-    results.SetRowListener([&output, &progress](const ResultRow& row) {
-        if (progress) progress->AddRow(row);
-        output.AddResultRow(row);
-    });
-    results.SetRowsKept(false);
-    // With --check-domains a row goes out once its domain has answered, rows in their order.
-    std::unique_ptr<CaresMailDomainChecker> checker;
-    std::unique_ptr<DomainCheckedRows> checkedRows;
-    if (options.filters.checkDomains) {
-        checker = std::make_unique<CaresMailDomainChecker>(
+    const MailDomainCheckerFactory domainCheckers = [&command] {
+        return std::make_unique<CaresMailDomainChecker>(
             MailDomainCheckSettings{.dnsServer = command.dnsServer});
-        if (!checker->SetupFailure().empty())
-            PrintMessage("domains cannot be checked: " + checker->SetupFailure());
-        checkedRows = std::make_unique<DomainCheckedRows>(
-            *checker, [&output](ResultRow row) { output.AddResultRow(std::move(row)); });
-        results.SetRowListener([&checkedRows, &progress](const ResultRow& row) {
-            if (progress) progress->AddRow(row);
-            checkedRows->Add(row);
-        });
-    }
+    };
+    const std::unique_ptr<DomainCheckedRows> checkedRows =
+        RouteRows(options, domainCheckers, results, output, progress);
 
     CliView view(command.tab, ::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchEngine engine(view, results, clients, timers, clock);
@@ -229,19 +268,10 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
         view.EndStatusLine();
     };
 
-    if (resumed) {
-        // The rows of the search resumed were printed by the run that found them; an output
-        // file, written at the end, gets them again.
-        for (ResultRow& row : resumed->rows) {
-            if (progress) progress->AddRow(row);
-            if (toOutputFile) output.AddResultRow(std::move(row));
-        }
-        resumed->rows.clear();
-        engine.SetResumePoint(std::move(resumed->point));
-    }
+    if (state.resumed) GoOnFrom(*state.resumed, engine, output, progress, toOutputFile);
     QTimer progressTimer;
     if (progress) {
-        QObject::connect(&progressTimer, &QTimer::timeout, [&progress, &engine, &progressTimer] {
+        QObject::connect(&progressTimer, &QTimer::timeout, [progress, &engine, &progressTimer] {
             progressTimer.setInterval(StateWriteIntervalAfter(TimedWrite(*progress, engine)));
         });
         progressTimer.start(kStateWriteIntervalMs);
@@ -251,7 +281,8 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     if (!start.Started()) {
         PrintMessage(start.message);
         // A keyword profile that lacks a paging number is no fault of the options given.
-        return start.refusal == StartResult::Refusal::ProfileWithoutPaging ? 1 : 2;
+        return start.refusal == StartResult::Refusal::ProfileWithoutPaging ? ExitCode::Failed
+                                                                           : ExitCode::Refused;
     }
     // A search with nothing to fetch has ended already.
     if (!view.Outcome()) QCoreApplication::exec();
@@ -261,19 +292,13 @@ int RunCrawl(CrawlCommand command, int argc, char** argv) {
     }
     if (!view.Outcome()) {
         PrintMessage("the search ended without an outcome");
-        return 1;
+        return ExitCode::Failed;
     }
-    if (checkedRows && checkedRows->Waiting() != 0) {
-        // The last answers are awaited, unless a signal ends the wait: what has none then is
-        // "unknown".
-        if (stopSignal == 0) {
-            checkedRows->SetOnIdle([] { QCoreApplication::quit(); });
-            QCoreApplication::exec();
-        }
-        checkedRows->GiveUpWaiting();
-    }
-    const int exitCode = EndOfSearch(*view.Outcome(), output, stopSignal);
-    return exitCode == 0 && progress && progress->WriteFailed() ? kStateNotWrittenExit : exitCode;
+    if (checkedRows) AwaitDomainAnswers(*checkedRows, stopSignal);
+    const ExitCode exitCode = EndOfSearch(*view.Outcome(), output, stopSignal);
+    return exitCode == ExitCode::Success && progress && progress->WriteFailed()
+               ? ExitCode::StateNotWritten
+               : exitCode;
 }
 
 }  // namespace tolvane::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliArguments.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -8,6 +9,6 @@ namespace tolvane::cli {
 // prints the rows as they are found. A file search's folder scan runs first. Returns the exit
 // code: 0 finished, 1 failed, 2 refused at the start, 128 + the signal's number when stopped
 // by SIGINT or SIGTERM.
-int RunCrawl(CrawlCommand command, int argc, char** argv);
+ExitCode RunCrawl(CrawlCommand command, int argc, char** argv);
 
 }  // namespace tolvane::cli

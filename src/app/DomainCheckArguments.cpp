@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/CliOptions.h"
+#include "app/OptionHelpText.h"
 
 namespace tolvane::cli {
 

@@ -18,16 +18,18 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/MessageText.h"
 #include "analysis/TextHelpers.h"
 #include "analysis/email/EmailPattern.h"
 #include "app/CliMessages.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 #include "app/RowPrinter.h"
 #include "app/StopSignals.h"
 #include "net/CaresMailDomainChecker.h"
+#include "session/DomainCheckStage.h"
 #include "storage/RegularFile.h"
 #include "storage/TextLines.h"
 
@@ -98,9 +100,11 @@ class AddressInput {
 // printed with its status once it and all before it have one.
 class DomainCheckLines {
   public:
-    DomainCheckLines(AddressInput& input, MailDomainChecker& checker, std::FILE* output)
+    DomainCheckLines(AddressInput& input, const MailDomainCheckerFactory& makeChecker,
+                     std::FILE* output)
         : input_(input),
-          checker_(checker),
+          stage_(makeChecker, [this](const std::string& address,
+                                     MailDomainStatus status) { Settle(address, status); }),
           output_(output),
           lines_(kLongestLine, [this](const StreamedLine& line) { Take(line); }),
           buffer_(kReadSize) {
@@ -139,6 +143,8 @@ class DomainCheckLines {
     }
 
     bool Ended() const { return ended_; }
+    // Why the checker cannot look domains up; empty when it can.
+    std::string SetupFailure() const { return stage_.SetupFailure(); }
     // What kept the input from being read to its end; nothing when it was.
     const std::optional<std::string>& ReadFailure() const { return readFailure_; }
 
@@ -168,8 +174,8 @@ class DomainCheckLines {
         if (whole && EmailPattern::MatchesWhole(text)) {
             const std::uint64_t number = firstNumber_ + window_.size();
             window_.push_back(Entry{std::string(text), {}});
-            checker_.Check(text.substr(text.rfind('@') + 1),
-                           [this, number](MailDomainStatus status) { Settle(number, status); });
+            waitingByAddress_[window_.back().shown].push_back(number);
+            stage_.Check(text);
             return;
         }
         // Shown on one line of two fields, whatever bytes it holds.
@@ -178,7 +184,13 @@ class DomainCheckLines {
         window_.push_back(Entry{ReplaceControlsForTerminal(shown), kNotAnAddress});
     }
 
-    void Settle(std::uint64_t number, MailDomainStatus status) {
+    // An address's status settles the first of its lines still waiting.
+    void Settle(const std::string& address, MailDomainStatus status) {
+        const auto waiting = waitingByAddress_.find(address);
+        if (waiting == waitingByAddress_.end()) return;
+        const std::uint64_t number = waiting->second.front();
+        waiting->second.pop_front();
+        if (waiting->second.empty()) waitingByAddress_.erase(waiting);
         window_[number - firstNumber_].status = MailDomainStatusName(status);
         Pump();
     }
@@ -196,7 +208,7 @@ class DomainCheckLines {
     }
 
     AddressInput& input_;
-    MailDomainChecker& checker_;
+    DomainCheckStage stage_;
     std::FILE* output_;
     LineGatherer lines_;
     std::vector<char> buffer_;
@@ -204,6 +216,8 @@ class DomainCheckLines {
     QTimer resume_;
     std::deque<Entry> window_;
     std::uint64_t firstNumber_ = 0;  // the number of the line at the front of window_
+    // The numbers of the lines waiting for an address's status, first read first.
+    std::unordered_map<std::string, std::deque<std::uint64_t>> waitingByAddress_;
     bool inputEnded_ = false;
     bool ended_ = false;
     std::optional<std::string> readFailure_;
@@ -211,11 +225,11 @@ class DomainCheckLines {
 
 }  // namespace
 
-int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
+ExitCode RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
     AddressInput input(command.file);
     if (const std::optional<std::string> failure = input.OpenFailure()) {
         PrintMessage(*failure);
-        return 2;
+        return ExitCode::Refused;
     }
     // Set when stdout refuses the statuses; before the application, which outlives its use.
     bool writeFailed = false;
@@ -227,10 +241,14 @@ int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
         QCoreApplication::exit();
     });
 
-    CaresMailDomainChecker checker(MailDomainCheckSettings{.dnsServer = command.dnsServer});
-    if (!checker.SetupFailure().empty()) {
-        PrintMessage("the DNS resolver cannot be used: " + checker.SetupFailure());
-        return 1;
+    const MailDomainCheckerFactory domainCheckers = [&command] {
+        return std::make_unique<CaresMailDomainChecker>(
+            MailDomainCheckSettings{.dnsServer = command.dnsServer});
+    };
+    DomainCheckLines lines(input, domainCheckers, stdout);
+    if (const std::string failure = lines.SetupFailure(); !failure.empty()) {
+        PrintMessage("the DNS resolver cannot be used: " + failure);
+        return ExitCode::Failed;
     }
     // The statuses go out in bursts as answers come; a pipe sees each burst before the program
     // waits again.
@@ -240,19 +258,18 @@ int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv) {
                          writeFailed = true;
                          QCoreApplication::exit();
                      });
-    DomainCheckLines lines(input, checker, stdout);
     lines.Pump();
     if (!lines.Ended()) QCoreApplication::exec();
     if (std::fflush(stdout) != 0 || writeFailed) {
         PrintMessage("cannot write the results");
-        return 1;
+        return ExitCode::Failed;
     }
-    if (stopSignal != 0) return kSignalExitBase + stopSignal;
+    if (stopSignal != 0) return StoppedBySignal(stopSignal);
     if (lines.ReadFailure()) {
         PrintMessage(*lines.ReadFailure());
-        return 1;
+        return ExitCode::Failed;
     }
-    return 0;
+    return ExitCode::Success;
 }
 
 }  // namespace tolvane::cli

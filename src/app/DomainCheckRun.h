@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliArguments.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -10,6 +11,6 @@ namespace tolvane::cli {
 // as the lines before it are printed. Returns the exit code: 0 done, 1 the input could not be
 // read to its end, the output could not be written or the resolver cannot be used, 2 the file
 // cannot be read at all, 128 + the signal's number when SIGINT or SIGTERM stopped it.
-int RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv);
+ExitCode RunDomainCheck(const DomainCheckCommand& command, int argc, char** argv);
 
 }  // namespace tolvane::cli

@@ -7,7 +7,7 @@
 
 #include "analysis/lists/FoldedStringSet.h"
 #include "app/CliMessages.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 #include "app/ResultOutput.h"
 #include "app/StopSignals.h"
 #include "results/ResultCsvReader.h"
@@ -24,14 +24,14 @@ constexpr std::uint64_t kBadLinesNamed = 10;
 
 }  // namespace
 
-int RunMerge(MergeCommand command) {
+ExitCode RunMerge(MergeCommand command) {
     StopSignalFlag stopSignals;
     ResultOutput output(stdout, command.format, std::move(command.outputFile), RowFlush::Buffered,
                         ::isatty(STDOUT_FILENO) ? RowDisplay::Terminal : RowDisplay::Exact, nullptr,
                         OutputWrite::Streamed);
     if (std::optional<std::string> failure = output.Failure()) {
         PrintMessage(*failure);
-        return 1;
+        return ExitCode::Failed;
     }
     // The addresses alone are kept, so millions of rows cost their addresses' memory and no more.
     FoldedStringSet seen;

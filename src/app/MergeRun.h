@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliArguments.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -9,6 +10,6 @@ namespace tolvane::cli {
 // that are not results lines are named on stderr and counted. Returns the exit code: 0 when
 // every file was read, 1 when one could not be read or the result not written, 128 + the
 // signal's number when SIGINT or SIGTERM stopped it.
-int RunMerge(MergeCommand command);
+ExitCode RunMerge(MergeCommand command);
 
 }  // namespace tolvane::cli

@@ -1,7 +1,7 @@
 #include "app/ResultOutput.h"
 
 #include "app/CliMessages.h"
-#include "app/ExitCodes.h"
+#include "app/ExitCode.h"
 
 #include <string_view>
 
@@ -130,13 +130,13 @@ std::optional<std::string> ResultOutput::Finish() {
     return std::nullopt;
 }
 
-int EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable) {
+ExitCode EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable) {
     if (std::optional<std::string> failure = output.Finish()) {
         PrintMessage(*failure);
-        return 1;
+        return ExitCode::Failed;
     }
-    if (stopSignal != 0) return kSignalExitBase + stopSignal;
-    return unreadable ? 1 : 0;
+    if (stopSignal != 0) return StoppedBySignal(stopSignal);
+    return unreadable ? ExitCode::Failed : ExitCode::Success;
 }
 
 }  // namespace tolvane::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ExitCode.h"
 #include "app/RowPrinter.h"
 #include "results/ResultList.h"
 #include "storage/WholeFile.h"
@@ -15,7 +16,7 @@ class ResultOutput;
 
 // The end of a run over files (warc, merge): the output finished, then the exit code: 1 when
 // the output could not be written or a file could not be read, 128 + the signal after a stop.
-int EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable);
+ExitCode EndOfFileRun(ResultOutput& output, int stopSignal, bool unreadable);
 
 // When the rows of an output file, and of the comma separated line, are written: all at the end
 // from the rows kept, or as they come (into a temporary file renamed over the output file at the

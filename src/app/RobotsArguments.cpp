@@ -5,6 +5,7 @@
 #include "analysis/Ascii.h"
 #include "analysis/links/RobotsRules.h"
 #include "app/CliOptions.h"
+#include "app/OptionHelpText.h"
 
 namespace tolvane::cli {
 

@@ -68,21 +68,21 @@ RobotsAgentRules FetchedRules(const RobotsCommand& command) {
 
 }  // namespace
 
-int RunRobots(const RobotsCommand& command) {
+ExitCode RunRobots(const RobotsCommand& command) {
     RobotsAgentRules rules;
     if (command.file.empty()) {
         rules = FetchedRules(command);
     } else {
         const std::optional<std::string> text = ReadRobotsFile(command.file);
-        if (!text) return 2;
+        if (!text) return ExitCode::Refused;
         rules = RobotsTxt(*text).ForAgent(command.agent);
     }
     const char* answer = rules.Allows(RobotsPath(command.url)) ? "allowed\n" : "disallowed\n";
     if (std::fputs(answer, stdout) < 0 || std::fflush(stdout) != 0) {
         PrintMessage("cannot write the answer");
-        return 1;
+        return ExitCode::Failed;
     }
-    return 0;
+    return ExitCode::Success;
 }
 
 }  // namespace tolvane::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliArguments.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -8,6 +9,6 @@ namespace tolvane::cli {
 // file or of the robots.txt its site serves. A site whose robots.txt cannot be had is read as
 // RFC 9309 §2.3.1 says, with one line on stderr saying why. Returns the exit code: 0 with an
 // answer printed, 1 when it cannot be written, 2 when the file cannot be read.
-int RunRobots(const RobotsCommand& command);
+ExitCode RunRobots(const RobotsCommand& command);
 
 }  // namespace tolvane::cli

@@ -4,19 +4,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 
-#include "app/ArchiveDecompression.h"
 #include "app/CliMessages.h"
 #include "app/CliView.h"
-#include "app/CrawlSetup.h"
-#include "app/ExitCodes.h"
+#include "app/CrawlPreparation.h"
+#include "app/ExitCode.h"
 #include "app/ResultOutput.h"
-#include "app/SavedSettings.h"
 #include "app/StopSignals.h"
 #include "engine/WarcPageReader.h"
 #include "results/ResultList.h"
-#include "storage/DataFolders.h"
+#include "sources/ArchiveDecompression.h"
 #include "storage/RegularFile.h"
 #include "storage/TextLines.h"
 
@@ -40,22 +37,9 @@ class RegularFileSource : public ByteSource {
 
 }  // namespace
 
-int RunWarc(WarcCommand command) {
+ExitCode RunWarc(WarcCommand command) {
     CrawlCommand& crawl = command.crawl;
-    if (crawl.savedSettings) {
-        const SavedSettings saved = ReadSavedSettings(LocateDataFolders().dataFolder);
-        for (const std::string& notice : saved.notices)
-            PrintMessage(notice);
-        UseSavedSettings(saved, crawl);
-    }
-    std::vector<std::string> notices;
-    const std::optional<UsageError> error = CompleteCrawlOptions(crawl, std::cin, notices);
-    for (const std::string& notice : notices)
-        PrintMessage(notice);
-    if (error) {
-        PrintMessage(error->message);
-        return 2;
-    }
+    if (std::optional<ExitCode> refused = PrepareCrawl(crawl)) return *refused;
 
     StopSignalFlag stopSignals;
     ResultList results;
@@ -65,7 +49,7 @@ int RunWarc(WarcCommand command) {
                         OutputWrite::Streamed);
     if (std::optional<std::string> failure = output.Failure()) {
         PrintMessage(*failure);
-        return 1;
+        return ExitCode::Failed;
     }
     results.SetRowListener([&output](const ResultRow& row) { output.AddResultRow(row); });
     CliView view(SearchTab::Site, ::isatty(STDERR_FILENO) ? stderr : nullptr);

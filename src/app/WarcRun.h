@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CliArguments.h"
+#include "app/ExitCode.h"
 
 namespace tolvane::cli {
 
@@ -9,6 +10,6 @@ namespace tolvane::cli {
 // stderr and the rest of it still counts. Returns the exit code: 0 when every file was read, 1
 // when one could not be read or the results not written, 2 when the options are refused, 128 +
 // the signal's number when SIGINT or SIGTERM stopped it.
-int RunWarc(WarcCommand command);
+ExitCode RunWarc(WarcCommand command);
 
 }  // namespace tolvane::cli

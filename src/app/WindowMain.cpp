@@ -2,9 +2,11 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "InstallationCheck.h"
 #include "engine/EngineTime.h"
+#include "net/CaresMailDomainChecker.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
@@ -50,8 +52,9 @@ int main(int argc, char** argv) {
     tolvane::SessionFallbackCredentialStore credentials(keyring);
     tolvane::QtWindowDialogs dialogs;
     const tolvane::DataFolders folders = tolvane::LocateDataFolders();
-    tolvane::MainWindow window(
-        tolvane::WindowServices{folders, credentials, dialogs, clients, timers, clock});
+    tolvane::MainWindow window(tolvane::WindowServices{
+        folders, credentials, dialogs, clients, timers, clock,
+        [] { return std::make_unique<tolvane::CaresMailDomainChecker>(); }});
     dialogs.SetOwner(&window);
     // Made at its first launch and then owned by the window, so the browser's page and log-in
     // last the rest of the run.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "analysis/email/MailDomainStatus.h"
@@ -19,6 +21,11 @@ class MailDomainChecker {
     // loop and one at a time, never from inside Check(); a text that cannot be a domain name is
     // NoDomain. A done not yet called when the checker goes is never called.
     virtual void Check(std::string_view domain, Done done) = 0;
+    // Why no domain can be looked up (every check is then Unknown); empty when they can.
+    virtual std::string SetupFailure() const { return {}; }
 };
+
+// Makes the checker a run asks; each front end passes in its own (the resolver the user chose).
+using MailDomainCheckerFactory = std::function<std::unique_ptr<MailDomainChecker>()>;
 
 }  // namespace tolvane

@@ -37,8 +37,7 @@ class CaresMailDomainChecker final : public MailDomainChecker {
     CaresMailDomainChecker& operator=(const CaresMailDomainChecker&) = delete;
 
     void Check(std::string_view domain, Done done) override;
-    // Why no domain can be looked up (every check is then Unknown); empty when they can.
-    const std::string& SetupFailure() const {
+    std::string SetupFailure() const override {
         return channel_.SetupFailure().empty() ? tcpChannel_.SetupFailure()
                                                : channel_.SetupFailure();
     }

@@ -32,23 +32,42 @@ void ResultList::AddResultRow(ResultRow row) {
         if (known != domainStatuses_.end()) row.domainStatus = known->second;
     }
     rows_.push_back(std::move(row));
+    IndexRow(rows_.size() - 1);
     if (rowListener_) rowListener_(rows_.back());
 }
 
 std::size_t ResultList::SetDomainStatus(std::string_view domain, std::string_view status) {
     const std::string key = LowerCase(domain);
     domainStatuses_[key] = std::string(status);
+    const auto [first, last] = rowsByDomain_.equal_range(key);
     std::size_t changed = 0;
-    for (ResultRow& row : rows_) {
-        if (LowerCaseDomain(row.email) != key) continue;
-        row.domainStatus = std::string(status);
+    for (auto entry = first; entry != last; ++entry) {
+        rows_[entry->second].domainStatus = std::string(status);
         ++changed;
     }
     return changed;
 }
 
+std::size_t ResultList::SetAddressDomainStatus(std::string_view address, std::string_view status) {
+    domainStatuses_[LowerCaseDomain(address)] = std::string(status);
+    const auto [first, last] = rowsByAddress_.equal_range(LowerCase(address));
+    std::size_t changed = 0;
+    for (auto entry = first; entry != last; ++entry) {
+        rows_[entry->second].domainStatus = std::string(status);
+        ++changed;
+    }
+    return changed;
+}
+
+void ResultList::IndexRow(std::size_t position) {
+    rowsByAddress_.emplace(LowerCase(rows_[position].email), position);
+    rowsByDomain_.emplace(LowerCaseDomain(rows_[position].email), position);
+}
+
 void ResultList::ClearResults() {
     rows_.clear();
+    rowsByAddress_.clear();
+    rowsByDomain_.clear();
     foundEmails_.Clear();
     domainStatuses_.clear();
     if (clearListener_) clearListener_();
@@ -56,7 +75,12 @@ void ResultList::ClearResults() {
 
 std::vector<std::size_t> ResultList::SortResults(ResultColumn column) {
     sortColumn_ = column;
-    return SortResultRows(rows_, column);
+    std::vector<std::size_t> origins = SortResultRows(rows_, column);
+    rowsByAddress_.clear();
+    rowsByDomain_.clear();
+    for (std::size_t position = 0; position < rows_.size(); ++position)
+        IndexRow(position);
+    return origins;
 }
 
 }  // namespace tolvane

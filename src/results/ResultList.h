@@ -28,6 +28,11 @@ class ResultList : public ResultSink {
     // letter case) takes it, and so does each row of it added later. Returns how many rows
     // took it now.
     std::size_t SetDomainStatus(std::string_view domain, std::string_view status);
+    // The status of an address's domain has come: the row of the address (compared without
+    // regard to letter case), found by the index of addresses, takes it, and so does each row
+    // of the domain added later. Returns how many rows took it now: 0 when no row holds the
+    // address.
+    std::size_t SetAddressDomainStatus(std::string_view address, std::string_view status);
     // Sorts the rows once by the column, ascending (see SortResultRows); rows added later are
     // appended after them. Returns where each row came from, as SortResultRows does.
     std::vector<std::size_t> SortResults(ResultColumn column);
@@ -54,7 +59,14 @@ class ResultList : public ResultSink {
     void SetClearListener(ClearListener listener) { clearListener_ = std::move(listener); }
 
   private:
+    // Files a kept row in the indexes of addresses and domains.
+    void IndexRow(std::size_t position);
+
     std::vector<ResultRow> rows_;
+    // Where each kept row's address stands in rows_, by the address in lower case.
+    std::unordered_multimap<std::string, std::size_t> rowsByAddress_;
+    // The same by the domain, in lower case.
+    std::unordered_multimap<std::string, std::size_t> rowsByDomain_;
     // The statuses answered so far, by domain in lower case.
     std::unordered_map<std::string, std::string> domainStatuses_;
     FoldedStringSet foundEmails_;

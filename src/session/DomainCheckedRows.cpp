@@ -1,29 +1,37 @@
 #include "session/DomainCheckedRows.h"
 
-#include <string>
-
 namespace tolvane {
 
-DomainCheckedRows::DomainCheckedRows(MailDomainChecker& checker, RowListener onRow)
-    : checker_(checker), onRow_(std::move(onRow)) {
+DomainCheckedRows::DomainCheckedRows(const MailDomainCheckerFactory& makeChecker, RowListener onRow)
+    : stage_(makeChecker, [this](const std::string& address,
+                                 MailDomainStatus status) { Settle(address, status); }),
+      onRow_(std::move(onRow)) {
 }
 
 void DomainCheckedRows::Add(ResultRow row) {
     const std::uint64_t number = firstNumber_ + rows_.size();
     // Taken before the row moves: a short address lives inside its string.
-    const std::string domain = row.email.substr(row.email.rfind('@') + 1);
+    const std::string address = row.email;
     rows_.push_back(Pending{std::move(row), false});
-    checker_.Check(domain, [this, number](MailDomainStatus status) {
-        // A row given up on has gone on already.
-        if (number < firstNumber_) return;
-        Pending& waiting = rows_[number - firstNumber_];
-        waiting.row.domainStatus = std::string(MailDomainStatusName(status));
-        waiting.answered = true;
-        PassOnAnswered();
-    });
+    waitingByAddress_[address].push_back(number);
+    stage_.Check(address);
+}
+
+void DomainCheckedRows::Settle(const std::string& address, MailDomainStatus status) {
+    // A row given up on has gone on already, and waits no more.
+    const auto waiting = waitingByAddress_.find(address);
+    if (waiting == waitingByAddress_.end()) return;
+    const std::uint64_t number = waiting->second.front();
+    waiting->second.pop_front();
+    if (waiting->second.empty()) waitingByAddress_.erase(waiting);
+    Pending& pending = rows_[number - firstNumber_];
+    pending.row.domainStatus = std::string(MailDomainStatusName(status));
+    pending.answered = true;
+    PassOnAnswered();
 }
 
 void DomainCheckedRows::GiveUpWaiting() {
+    waitingByAddress_.clear();
     for (Pending& waiting : rows_) {
         if (!waiting.answered) {
             waiting.row.domainStatus = std::string(MailDomainStatusName(MailDomainStatus::Unknown));

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "analysis/ResultRow.h"
-#include "engine/MailDomainChecker.h"
+#include "session/DomainCheckStage.h"
 
 namespace tolvane {
 
@@ -16,7 +18,7 @@ class DomainCheckedRows {
   public:
     using RowListener = std::function<void(ResultRow row)>;
 
-    DomainCheckedRows(MailDomainChecker& checker, RowListener onRow);
+    DomainCheckedRows(const MailDomainCheckerFactory& makeChecker, RowListener onRow);
 
     void Add(ResultRow row);
     // Rows still waiting for their domain's status.
@@ -26,6 +28,8 @@ class DomainCheckedRows {
     // Sends the waiting rows on at once, those without an answer as "unknown" (a search that
     // ends before the answers came).
     void GiveUpWaiting();
+    // Why the checker cannot look domains up; empty when it can.
+    std::string SetupFailure() const { return stage_.SetupFailure(); }
 
   private:
     struct Pending {
@@ -33,13 +37,16 @@ class DomainCheckedRows {
         bool answered = false;
     };
 
+    void Settle(const std::string& address, MailDomainStatus status);
     void PassOnAnswered();
 
-    MailDomainChecker& checker_;
+    DomainCheckStage stage_;
     RowListener onRow_;
     std::function<void()> onIdle_;
     std::deque<Pending> rows_;
     std::uint64_t firstNumber_ = 0;  // the number of the row at the front of rows_
+    // The numbers of the rows waiting for an address's status, first asked first.
+    std::unordered_map<std::string, std::deque<std::uint64_t>> waitingByAddress_;
 };
 
 }  // namespace tolvane

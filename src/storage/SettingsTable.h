@@ -114,6 +114,16 @@ struct SettingRange {
     int maximum = 0;
 };
 
+// The option of tolvane-cli that does nothing but set the setting: a flag's option checks its
+// box, a number's takes a value within its range, a text's takes any text. The value name and
+// the help (lines after the first separated by "\n") may hold the fields tolvane-cli fills in
+// from this table: "{range}", "{default}", "{default:KEY}". No name: no such option.
+struct SettingOption {
+    std::string_view name;  // "--threads"
+    std::string_view valueName;
+    std::string_view help;
+};
+
 struct SettingDefinition {
     SettingKey id{};
     std::string_view key;
@@ -136,6 +146,7 @@ struct SettingDefinition {
     SettingSecrecy secrecy = SettingSecrecy::Plain;
     RadioGroup radioGroup = RadioGroup::None;
     SettingFile file = SettingFile::Classic;
+    SettingOption option;
 };
 
 // The depth choices of the site and list pages: item 0 is no limit, item d + 1 is depth d.
@@ -251,6 +262,18 @@ constexpr SettingDefinition Added(SettingDefinition row) {
     return row;
 }
 
+constexpr SettingDefinition Optioned(SettingDefinition row, std::string_view name,
+                                     std::string_view valueName, std::string_view help) {
+    row.option = SettingOption{name, valueName, help};
+    return row;
+}
+
+// A flag's option is a switch: it takes no value.
+constexpr SettingDefinition Switched(SettingDefinition row, std::string_view name,
+                                     std::string_view help) {
+    return Optioned(row, name, "", help);
+}
+
 }  // namespace settings_rows
 
 // The settings, one row per SettingKey in its order. Every default and range of the program
@@ -263,8 +286,10 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
     using settings_rows::Flag;
     using settings_rows::Hinted;
     using settings_rows::Number;
+    using settings_rows::Optioned;
     using settings_rows::Radio;
     using settings_rows::Secret;
+    using settings_rows::Switched;
     using settings_rows::Text;
     constexpr auto kSite = SettingPage::Site;
     constexpr auto kKeywords = SettingPage::Keywords;
@@ -282,25 +307,37 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
     startingUrl.itemSource = ChoiceItems::RecentAddresses;
 
     return std::array<SettingDefinition, kSettingCount>{
-        Text(UrlMustContain, "Edit10", kSite, "", "URL must contain:"),
-        Text(UrlMustNotContain, "Edit11", kSite, "", "URL must not contain:"),
-        Flag(UrlMustContainAll, "CheckBox4", kSite, false, kAllWordsSwitch),
-        Flag(UrlMustNotContainAll, "CheckBox5", kSite, false, kAllWordsSwitch),
+        Optioned(Text(UrlMustContain, "Edit10", kSite, "", "URL must contain:"), "--url-contain",
+                 "\"W...\"", "follow only links containing any of the words"),
+        Optioned(Text(UrlMustNotContain, "Edit11", kSite, "", "URL must not contain:"),
+                 "--url-not-contain", "\"W...\"", "never follow links containing any of the words"),
+        Switched(Flag(UrlMustContainAll, "CheckBox4", kSite, false, kAllWordsSwitch),
+                 "--all-contain", "... containing all of them"),
+        Switched(Flag(UrlMustNotContainAll, "CheckBox5", kSite, false, kAllWordsSwitch),
+                 "--all-not-contain", "... containing all of them"),
         Hinted(Choice(SiteDepth, "ComboBox2", kSite, 0, "Searching depth:", kLongDepthItems),
                kDepthHint),
-        Hinted(Flag(ProcessExternalLinks, "CheckBox7", kSite, false, "Process external links"),
-               "To process all links,not only the ones which belongs to URL entered.(Can be time "
-               "consuming)"),
+        Switched(
+            Hinted(Flag(ProcessExternalLinks, "CheckBox7", kSite, false, "Process external links"),
+                   "To process all links,not only the ones which belongs to URL entered.(Can be "
+                   "time consuming)"),
+            "--external", "also follow links that leave the site"),
         Hinted(Choice(ExternalDepth, "ComboBox5", kSite, 0,
                       "Searching depth for external links:", kShortDepthItems),
                "Set how deep to search for E-mails on external sites"),
         startingUrl,
 
-        Text(AllWords, "Edit1", kKeywords, "", "with all of the words"),
-        Text(ExactPhrase, "Edit2", kKeywords, "", "with the exact phrase"),
-        Text(WithoutWords, "Edit3", kKeywords, "", "without the words"),
-        Text(AnyWords, "Edit5", kKeywords, "", "with any of the words"),
-        Text(ResultsFromSite, "Edit8", kKeywords, "", "Only return results from this site"),
+        Optioned(Text(AllWords, "Edit1", kKeywords, "", "with all of the words"), "--all", "TEXT",
+                 "with all of the words"),
+        Optioned(Text(ExactPhrase, "Edit2", kKeywords, "", "with the exact phrase"), "--phrase",
+                 "TEXT", "with the exact phrase"),
+        Optioned(Text(WithoutWords, "Edit3", kKeywords, "", "without the words"), "--without",
+                 "TEXT", "without the words"),
+        Optioned(Text(AnyWords, "Edit5", kKeywords, "", "with any of the words"), "--any", "TEXT",
+                 "with any of the words"),
+        Optioned(
+            Text(ResultsFromSite, "Edit8", kKeywords, "", "Only return results from this site"),
+            "--site", "TEXT", "only return results from this site"),
         Hinted(Choice(EngineChoice, "ComboBox6", kKeywords, 4, "", kSearchEngineItems),
                "Which search engine to use for retrieving pages with keywords specified"),
         Hinted(Choice(ResultPageCount, "ComboBox8", kKeywords, 0, "Pages:", kResultPageItems),
@@ -314,9 +351,13 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
                kDepthHint),
         Flag(ListUseUrlFilter, "CheckBox10", kList, false, kUseUrlFilter),
 
-        Flag(IncludeSubfolders, "CheckBox12", kFiles, false, "Include subfolders"),
-        Text(FolderLocation, "Edit9", kFiles, "", "Location:"),
-        Text(FileMask, "Edit18", kFiles, "*.txt", "File type:"),
+        Switched(Flag(IncludeSubfolders, "CheckBox12", kFiles, false, "Include subfolders"),
+                 "--subfolders", "the folder scan also goes through the subfolders"),
+        Optioned(Text(FolderLocation, "Edit9", kFiles, "", "Location:"), "--folder", "\"DIR;...\"",
+                 "also scan the files a folder scan finds in these folders,\n"
+                 "after the PATHs given"),
+        Optioned(Text(FileMask, "Edit18", kFiles, "*.txt", "File type:"), "--mask", "\"MASK;...\"",
+                 "the folder scan takes files whose names match a mask ({default})"),
         Flag(SkipLargeFiles, "CheckBox13", kFiles, true, "Skip files larger than"),
         Number(FileSizeLimitKb, "SpinEdit4", kFiles, 3000, {5, 10000000}, "", "Kb"),
         Flag(SkipBinaryFiles, "CheckBox14", kFiles, true,
@@ -340,43 +381,88 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettingsTable = [
         Text(ContentExactPhrase, "Edit21", kOptions, "", "with the exact phrase"),
         Flag(ContentFilterOn, "CheckBox16", kOptions, false, "Search only on pages:"),
 
-        Hinted(
-            Number(TimeoutSeconds, "SpinEdit1", kSettings, 60, {5, 300}, "Timeout (seconds):", ""),
-            "To abort thread that show no activity for longer time"),
-        Hinted(Number(MaxThreads, "SpinEdit2", kSettings, 10, {1, 30}, "Max threads to run:", ""),
-               "How many pages are processed simultaneously.Too many threads can slowdown "
-               "computer.Optimal is 10 threads"),
+        Optioned(Hinted(Number(TimeoutSeconds, "SpinEdit1", kSettings, 60, {5, 300},
+                               "Timeout (seconds):", ""),
+                        "To abort thread that show no activity for longer time"),
+                 "--timeout", "{range}", "seconds before a download is abandoned ({default})"),
+        Optioned(Hinted(Number(MaxThreads, "SpinEdit2", kSettings, 10, {1, 30},
+                               "Max threads to run:", ""),
+                        "How many pages are processed simultaneously.Too many threads can slowdown "
+                        "computer.Optimal is 10 threads"),
+                 "--threads", "{range}", "simultaneous downloads ({default})"),
         Hinted(Editable(Choice(BrowserIdentity, "ComboBox1", kSettings, 1,
                                "Identify as:", kBrowserIdentityItems)),
                "How web server sees you"),
         Flag(UseProxy, "CheckBox6", kSettings, false, "Use proxy"),
         Text(ProxyHost, "Edit12", kSettings, "", "Proxy:"),
         Text(ProxyPort, "Edit13", kSettings, "80", "Port"),
-        Text(ProxyUsername, "Edit14", kSettings, "", "Proxy username:"),
+        Optioned(Text(ProxyUsername, "Edit14", kSettings, "", "Proxy username:"), "--proxy-user",
+                 "U", "the proxy user name"),
         Secret(ProxyPassword, "Edit15", kSettings, "Proxy password:"),
-        Text(SiteUsername, "Edit16", kSettings, "", "Username:"),
+        Optioned(Text(SiteUsername, "Edit16", kSettings, "", "Username:"), "--user", "U",
+                 "the user name for the starting sites"),
         Secret(SitePassword, "Edit17", kSettings, "Password:"),
         Flag(AutoSaveOn, "CheckBox17", kSettings, false, "Auto save results every"),
         Number(AutoSaveMinutes, "SpinEdit5", kSettings, 10, {5, 60}, "", "minutes"),
 
         Text(KeywordQueryText, "Edit4", SettingPage::Internal, "Edit4", ""),
 
-        Added(Flag(FindHiddenAddresses, "FindHiddenAddresses", kOptions, false,
-                   "Find hidden addresses")),
-        Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false, "Check mail domains")),
+        Switched(Added(Flag(FindHiddenAddresses, "FindHiddenAddresses", kOptions, false,
+                            "Find hidden addresses")),
+                 "--find-hidden",
+                 "also find the addresses pages hide from harvesters: character\n"
+                 "references, comments and tags inside an address, [at] and [dot],\n"
+                 "spelled-out words (anna at example dot com), data- attribute\n"
+                 "pairs, JSON-LD, and the e-mail protection of Cloudflare"),
+        Switched(Added(Flag(CheckMailDomains, "CheckMailDomains", kOptions, false,
+                            "Check mail domains")),
+                 "--check-domains",
+                 "check whether each address's domain can receive mail; the\n"
+                 "status (mx, implicit, null-mx, no-mail, no-domain, unknown)\n"
+                 "fills the fifth CSV field, a fifth rows column and jsonl's\n"
+                 "domain; a row is printed once its domain has answered"),
 
-        Added(Flag(ObeyRobots, "ObeyRobots", kOptions, false, "Obey robots.txt")),
-        Added(Number(PerHostRequests, "PerHostRequests", kOptions, 0, {0, 30},
-                     "Requests at once per host:", "(0: no limit)")),
-        Added(Number(HostDelayMs, "HostDelayMs", kOptions, 0, {0, 60000}, "Delay per host:", "ms")),
-        Added(Flag(RetryBusy, "RetryBusy", kOptions, false, "Retry busy servers later")),
-        Added(Flag(ReadSitemaps, "ReadSitemaps", kOptions, false, "Read sitemaps")),
-        Added(Flag(CaseSensitivePaths, "CaseSensitivePaths", kOptions, false,
-                   "Letter case matters in page addresses")),
-        Added(Flag(SkipJunkAddresses, "SkipJunkAddresses", kOptions, false,
-                   "Skip placeholder and machine addresses")),
-        Added(Flag(FindInternationalAddresses, "FindInternationalAddresses", kOptions, false,
-                   "Find international addresses")),
+        Switched(Added(Flag(ObeyRobots, "ObeyRobots", kOptions, false, "Obey robots.txt")),
+                 "--obey-robots",
+                 "read each site's robots.txt before its first page and skip\n"
+                 "the pages it disallows to Tolvane; its Crawl-delay spaces the\n"
+                 "requests to the host (at most 30 s)"),
+        Optioned(Added(Number(PerHostRequests, "PerHostRequests", kOptions, 0, {0, 30},
+                              "Requests at once per host:", "(0: no limit)")),
+                 "--per-host", "{range}",
+                 "at most N requests at once to one host (0, the default: no limit)"),
+        Optioned(Added(Number(HostDelayMs, "HostDelayMs", kOptions, 0, {0, 60000},
+                              "Delay per host:", "ms")),
+                 "--delay", "MS",
+                 "at least MS milliseconds between two requests to one host\n"
+                 "({range}, {default} without the option)"),
+        Switched(Added(Flag(RetryBusy, "RetryBusy", kOptions, false, "Retry busy servers later")),
+                 "--retry-busy",
+                 "fetch a page answered 429 or 503 again after its Retry-After\n"
+                 "(5 s doubling when it names none; at most 120 s, 3 retries)"),
+        Switched(Added(Flag(ReadSitemaps, "ReadSitemaps", kOptions, false, "Read sitemaps")),
+                 "--sitemaps",
+                 "also crawl the pages the starting sites list in their sitemaps\n"
+                 "(robots.txt's Sitemap lines and /sitemap.xml)"),
+        Switched(Added(Flag(CaseSensitivePaths, "CaseSensitivePaths", kOptions, false,
+                            "Letter case matters in page addresses")),
+                 "--case-sensitive-paths",
+                 "letter case matters in the path and query of page addresses,\n"
+                 "so FAQ.html and faq.html are two pages"),
+        Switched(Added(Flag(SkipJunkAddresses, "SkipJunkAddresses", kOptions, false,
+                            "Skip placeholder and machine addresses")),
+                 "--skip-junk",
+                 "drop addresses that are no mailbox: placeholders of forms\n"
+                 "(name@domain.com), reserved domains (example.com, *.test),\n"
+                 "machine keys and error-reporting hosts, user@host:path,\n"
+                 "name@1.2.3, @handles, URL user names and logo@2x.png; stderr\n"
+                 "tells at the end how many were dropped, and why"),
+        Switched(Added(Flag(FindInternationalAddresses, "FindInternationalAddresses", kOptions,
+                            false, "Find international addresses")),
+                 "--international",
+                 "also find the addresses written in other scripts\n"
+                 "(müller@bücher.de), and show every domain in Unicode:\n"
+                 "info@xn--bcher-kva.de is info@bücher.de"),
     };
 }();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/SearchView.h"
 #include "results/AutoSaveFile.h"
 #include "results/ResultList.h"
+#include "session/DomainCheckStage.h"
 #include "session/FolderScanRun.h"
 #include "session/RecentAddresses.h"
 #include "session/SessionLifecycle.h"
@@ -54,6 +56,8 @@ struct WindowServices {
     HttpClientFactory& clients;
     TimerFactory& timers;
     const MillisecondClock& clock;
+    // Makes the checker of "Check mail domains", afresh for each search.
+    MailDomainCheckerFactory domainCheckers;
 };
 
 // The tab pages in their order: the four searches, "Options", "Settings" and the two internal
@@ -138,10 +142,11 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     void BuildDialogs();
     void OnPageShown(int index);
     void OnSettingChanged(SettingKey key);
-    // A search that started with "Check mail domains" checks the domain of each
-    // row it finds, once each, and shows the statuses in the "Domain" column as they come.
+    // A search that started with "Check mail domains" checks the domain of each row it finds
+    // and shows the statuses in the "Domain" column as they come.
     void UseDomainCheck(bool checked);
     void CheckDomainOf(const ResultRow& row);
+    void ShowDomainStatus(const std::string& address, std::string_view status);
     // A text setting changed by the window itself: into the model and its field.
     void ShowSettingText(SettingKey key, const std::string& text);
     // The status texts and result rows that wait for the next refresh, shown now: before a
@@ -201,9 +206,10 @@ class MainWindow final : public QMainWindow, public SearchView, public SessionWi
     SystemAutoSaveClock autoSaveClock_;
     bool startingSearch_ = false;
     std::unique_ptr<FolderScanRun> folderScan_;
+    // The domains of this search that have answered, in lower case.
+    std::unordered_set<std::string> domainsAnswered_;
     // Last among the members, so that it goes first: no answer comes after it.
-    std::unique_ptr<MailDomainChecker> domainChecker_;
-    std::unordered_set<std::string> domainsAsked_;
+    std::unique_ptr<DomainCheckStage> domainCheck_;
 };
 
 }  // namespace tolvane

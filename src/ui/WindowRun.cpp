@@ -6,11 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <algorithm>
-#include <cctype>
 
 #include "engine/SettingsOptions.h"
-#include "net/CaresMailDomainChecker.h"
 #include "ui/BusyIndicator.h"
 #include "ui/ImageList.h"
 #include "ui/LinkLabel.h"
@@ -50,24 +47,35 @@ void MainWindow::StartSearch() {
 }
 
 void MainWindow::UseDomainCheck(bool checked) {
-    // The checker of the search before goes with its answers still due: a new search asks
+    // The check of the search before goes with its answers still due: a new search asks
     // afresh.
-    domainChecker_.reset();
-    domainsAsked_.clear();
-    if (checked) domainChecker_ = std::make_unique<CaresMailDomainChecker>();
+    domainCheck_.reset();
+    domainsAnswered_.clear();
+    if (checked) {
+        domainCheck_ = std::make_unique<DomainCheckStage>(
+            services_.domainCheckers, [this](const std::string& address, MailDomainStatus status) {
+                ShowDomainStatus(address, MailDomainStatusName(status));
+            });
+    }
     model_->ShowDomainColumn(checked);
 }
 
+void MainWindow::ShowDomainStatus(const std::string& address, std::string_view status) {
+    // A domain's first answer of the search reaches every row of the domain, those of earlier
+    // searches too, through the results' index of domains; its other answers each reach the
+    // row of their address.
+    std::string domain = address.substr(address.rfind('@') + 1);
+    for (char& c : domain) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const std::size_t changed = domainsAnswered_.insert(domain).second
+                                    ? results_.SetDomainStatus(domain, status)
+                                    : results_.SetAddressDomainStatus(address, status);
+    if (changed != 0) model_->ShowDomainStatuses();
+}
+
 void MainWindow::CheckDomainOf(const ResultRow& row) {
-    if (!domainChecker_) return;
-    std::string domain = row.email.substr(row.email.rfind('@') + 1);
-    std::transform(domain.begin(), domain.end(), domain.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!domainsAsked_.insert(domain).second) return;
-    domainChecker_->Check(domain, [this, domain](MailDomainStatus status) {
-        if (results_.SetDomainStatus(domain, MailDomainStatusName(status)) != 0)
-            model_->ShowDomainStatuses();
-    });
+    if (domainCheck_) domainCheck_->Check(row.email);
 }
 
 void MainWindow::PauseOrContinue() {

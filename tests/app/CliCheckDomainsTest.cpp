@@ -84,6 +84,33 @@ TEST(CliCheckDomains, PrintsEachLineWithItsStatusInTheOrderOfTheLines) {
                   "again@MX.test\tmx\n");
 }
 
+// Each line gets the status of its own address, also when the same address (or one of the same
+// domain) stands on several lines and the slow domain's lines come between them.
+TEST(CliCheckDomains, AnAddressOnSeveralLinesGetsItsStatusOnEach) {
+    DnsServer server;
+    ASSERT_GT(server.Port(), 0);
+    TempFolder folder;
+    WriteTestFile(folder.Path() / "addresses.txt",
+                  "a@mx.test\n"
+                  "slow@slow-mx.test\n"
+                  "a@mx.test\n"
+                  "gone@nowhere.test\n"
+                  "slow@slow-mx.test\n"
+                  "A@MX.test\n"
+                  "gone@nowhere.test\n");
+    const CliRun run = RunCli("check-domains " + server.Option() + " '" +
+                              (folder.Path() / "addresses.txt").string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "a@mx.test\tmx\n"
+              "slow@slow-mx.test\tmx\n"
+              "a@mx.test\tmx\n"
+              "gone@nowhere.test\tno-domain\n"
+              "slow@slow-mx.test\tmx\n"
+              "A@MX.test\tmx\n"
+              "gone@nowhere.test\tno-domain\n");
+}
+
 // tolvane-cli check-domains with its stdin and stdout on pipes the test holds.
 class StreamingCli {
   public:

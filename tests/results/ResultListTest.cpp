@@ -142,5 +142,44 @@ TEST(ResultList, ADomainsStatusReachesItsRowsNowAndLaterWhateverTheirLetterCase)
     EXPECT_EQ(results.Rows()[0].domainStatus, "") << "a cleared list forgets the answers";
 }
 
+TEST(ResultList, AnAddressesStatusFindsItsRowByTheAddressAlsoAfterASort) {
+    ResultList results;
+    results.AddResultRow({"b@x.org", "", "", ""});
+    results.AddResultRow({"A@y.org", "", "", ""});
+    results.AddResultRow({"c@x.org", "", "", ""});
+    EXPECT_EQ(results.SetAddressDomainStatus("a@Y.ORG", "mx"), 1u);
+    EXPECT_EQ(results.Rows()[1].domainStatus, "mx");
+    EXPECT_EQ(results.Rows()[0].domainStatus, "");
+
+    results.SortResults(ResultColumn::Email);
+    ASSERT_EQ(results.Rows()[2].email, "c@x.org");
+    EXPECT_EQ(results.SetAddressDomainStatus("c@x.org", "no-mail"), 1u);
+    EXPECT_EQ(results.Rows()[2].domainStatus, "no-mail") << "the row where the sort put it";
+    EXPECT_EQ(results.Rows()[1].domainStatus, "") << "b@x.org has not been answered";
+    EXPECT_EQ(results.Rows()[0].domainStatus, "mx");
+    results.AddResultRow({"d@X.org", "", "", ""});
+    EXPECT_EQ(results.Rows()[3].domainStatus, "no-mail") << "a row of the domain added later";
+
+    EXPECT_EQ(results.SetAddressDomainStatus("nobody@x.org", "mx"), 0u);
+    results.ClearResults();
+    results.AddResultRow({"e@z.org", "", "", ""});
+    EXPECT_EQ(results.SetAddressDomainStatus("b@x.org", "mx"), 0u) << "a cleared row is gone";
+    EXPECT_EQ(results.SetAddressDomainStatus("e@z.org", "implicit"), 1u);
+    EXPECT_EQ(results.Rows()[0].domainStatus, "implicit");
+}
+
+TEST(ResultList, ADomainsStatusFindsItsRowsWhereASortPutThem) {
+    ResultList results;
+    results.AddResultRow({"b@x.org", "", "", ""});
+    results.AddResultRow({"a@y.org", "", "", ""});
+    results.AddResultRow({"c@X.org", "", "", ""});
+    results.SortResults(ResultColumn::Email);
+    ASSERT_EQ(results.Rows()[0].email, "a@y.org");
+    EXPECT_EQ(results.SetDomainStatus("x.ORG", "mx"), 2u);
+    EXPECT_EQ(results.Rows()[0].domainStatus, "");
+    EXPECT_EQ(results.Rows()[1].domainStatus, "mx");
+    EXPECT_EQ(results.Rows()[2].domainStatus, "mx");
+}
+
 }  // namespace
 }  // namespace tolvane

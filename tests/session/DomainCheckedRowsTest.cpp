@@ -2,28 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "session/HeldDomainChecker.h"
 
 namespace tolvane {
 namespace {
 
-// A checker whose answers the test gives, in any order.
-class HeldChecker : public MailDomainChecker {
-  public:
-    void Check(std::string_view domain, Done done) override {
-        asked.push_back(std::string(domain));
-        held.emplace_back(std::string(domain), std::move(done));
-    }
-    void Answer(const std::string& domain, MailDomainStatus status) {
-        for (auto& [name, done] : held) {
-            if (name == domain && done) std::exchange(done, nullptr)(status);
-        }
-    }
-    std::vector<std::string> asked;
-    std::vector<std::pair<std::string, Done>> held;
-};
+using testing::HeldChecker;
+using testing::LentTo;
 
 ResultRow Row(const std::string& email) {
     return ResultRow{email, {}, {}, {}, {}};
@@ -33,8 +21,9 @@ TEST(DomainCheckedRows, RowsGoOnInTheirOrderEachWithItsDomainsStatus) {
     HeldChecker checker;
     std::vector<std::string> passed;
     int idle = 0;
-    DomainCheckedRows rows(
-        checker, [&](ResultRow row) { passed.push_back(row.email + " " + row.domainStatus); });
+    DomainCheckedRows rows(LentTo(checker), [&](ResultRow row) {
+        passed.push_back(row.email + " " + row.domainStatus);
+    });
     rows.SetOnIdle([&] { ++idle; });
     rows.Add(Row("a@slow.example"));
     rows.Add(Row("b@fast.example"));
@@ -57,8 +46,9 @@ TEST(DomainCheckedRows, RowsGoOnInTheirOrderEachWithItsDomainsStatus) {
 TEST(DomainCheckedRows, GivingUpSendsTheWaitingRowsAsUnknownAndLateAnswersAreIgnored) {
     HeldChecker checker;
     std::vector<std::string> passed;
-    DomainCheckedRows rows(
-        checker, [&](ResultRow row) { passed.push_back(row.email + " " + row.domainStatus); });
+    DomainCheckedRows rows(LentTo(checker), [&](ResultRow row) {
+        passed.push_back(row.email + " " + row.domainStatus);
+    });
     rows.Add(Row("a@one.example"));
     rows.Add(Row("b@two.example"));
     checker.Answer("two.example", MailDomainStatus::Implicit);

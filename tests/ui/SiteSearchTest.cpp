@@ -1,16 +1,72 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
+#include <memory>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "WindowHarness.h"
 #include "app/FolderServer.h"
 
 namespace tolvane::testing {
 namespace {
+
+// Answers every domain with one status, from the event loop as a resolver does; an answer
+// still due when the checker goes is never given.
+class AnsweringChecker : public MailDomainChecker {
+  public:
+    AnsweringChecker(MailDomainStatus status, std::vector<std::string>& asked)
+        : status_(status), asked_(asked) {}
+    void Check(std::string_view domain, Done done) override {
+        asked_.push_back(std::string(domain));
+        QTimer::singleShot(0, &context_,
+                           [done = std::move(done), status = status_] { done(status); });
+    }
+
+  private:
+    MailDomainStatus status_;
+    std::vector<std::string>& asked_;
+    QObject context_;
+};
+
+TEST(SiteSearch, CheckedDomainsFillTheDomainColumnOfEveryRow) {
+    FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");
+    ASSERT_GT(server.Port(), 0);
+    WindowHarness harness;
+    std::vector<std::string> asked;
+    int checkersMade = 0;
+    harness.domainCheckers = [&] {
+        ++checkersMade;
+        return std::make_unique<AnsweringChecker>(MailDomainStatus::NullMx, asked);
+    };
+    harness.Open();
+    harness.Find<QCheckBox>("CheckMailDomains").setChecked(true);
+    QTest::keyClicks(harness.StartingUrl().lineEdit(),
+                     QStringLiteral("http://127.0.0.1:%1/").arg(server.Port()));
+    harness.Click(harness.StartButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.dialogs.informations.empty(); }, 30000));
+    QAbstractItemModel& rows = *harness.Find<QTableView>("results").model();
+    ASSERT_EQ(rows.columnCount(), 5);
+    EXPECT_EQ(rows.headerData(4, Qt::Horizontal).toString(), "Domain");
+    const auto allAnswered = [&rows] {
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.data(rows.index(row, 4)).toString() != "null-mx") return false;
+        }
+        return rows.rowCount() == 6;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(allAnswered, 5000));
+    EXPECT_EQ(asked.size(), 6U) << "each row's domain is asked for";
+    for (const std::string& domain : asked)
+        EXPECT_TRUE(domain == "fixture.org" || domain == "Fixture.org") << domain;
+    EXPECT_EQ(checkersMade, 1);
+}
 
 TEST(SiteSearch, AWholeFixtureSiteShowsItsRowsAndTheFinishNoticeOnce) {
     FolderServer server(std::string(TOLVANE_TEST_DATA_DIR) + "/site");

@@ -15,6 +15,7 @@
 
 #include "FakeDialogs.h"
 #include "engine/EngineTime.h"
+#include "net/CaresMailDomainChecker.h"
 #include "net/CurlGlobal.h"
 #include "net/CurlHttpClientFactory.h"
 #include "net/QtTimerFactory.h"
@@ -35,12 +36,17 @@ class WindowHarness {
         folders.autoSaveFolder = folders.dataFolder / "autosave" / "";
         std::filesystem::create_directories(folders.programFolder);
     }
+    // The window goes first: its engine's downloads live on the clients and the network
+    // library declared after it.
+    ~WindowHarness() { window.reset(); }
+    WindowHarness(const WindowHarness&) = delete;
+    WindowHarness& operator=(const WindowHarness&) = delete;
 
     void ShowAllTabs() { std::ofstream(folders.programFolder / "showalltabs.txt"); }
 
     MainWindow& Open() {
-        window = std::make_unique<MainWindow>(
-            WindowServices{folders, credentials, dialogs, clients_, timers_, clock_});
+        window = std::make_unique<MainWindow>(WindowServices{
+            folders, credentials, dialogs, clients_, timers_, clock_, domainCheckers});
         window->Startup();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("not shown");
@@ -79,6 +85,10 @@ class WindowHarness {
     DataFolders folders;
     MemoryCredentialStore credentials;
     FakeDialogs dialogs;
+    // The checkers of "Check mail domains"; set before Open.
+    MailDomainCheckerFactory domainCheckers = [] {
+        return std::make_unique<CaresMailDomainChecker>();
+    };
     std::unique_ptr<MainWindow> window;
 
   private:

@@ -15,7 +15,7 @@
 struct libdeflate_decompressor;
 struct z_stream_s;
 
-namespace tolvane::cli {
+namespace tolvane {
 
 // Where the bytes of an archive file come from: Read fills the span and returns how many bytes
 // it put there, 0 at the end, or nothing when reading failed (the reason in Failure()).
@@ -92,4 +92,4 @@ class ArchiveDecompression {
     bool stopped_ = false;
 };
 
-}  // namespace tolvane::cli
+}  // namespace tolvane

@@ -1,4 +1,4 @@
-#include "app/ArchiveDecompression.h"
+#include "sources/ArchiveDecompression.h"
 
 #include <zlib.h>
 
@@ -13,13 +13,13 @@
 
 namespace {
 
+using tolvane::ArchiveDecompression;
+using tolvane::ByteSource;
+using tolvane::DecompressionEnd;
 using tolvane::WarcBlockEnd;
 using tolvane::WarcRecordHandler;
 using tolvane::WarcRecordHead;
 using tolvane::WarcRecordReader;
-using tolvane::cli::ArchiveDecompression;
-using tolvane::cli::ByteSource;
-using tolvane::cli::DecompressionEnd;
 
 // One line per record read (its number, target, block size and how it ended) and per damage
 // reported.

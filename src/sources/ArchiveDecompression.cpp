@@ -1,4 +1,4 @@
-#include "app/ArchiveDecompression.h"
+#include "sources/ArchiveDecompression.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tolvane::cli {
+namespace tolvane {
 
 namespace {
 
@@ -276,4 +276,4 @@ bool ArchiveDecompression::SkipToNextMember(std::uint64_t from, bool report) {
     return true;
 }
 
-}  // namespace tolvane::cli
+}  // namespace tolvane
