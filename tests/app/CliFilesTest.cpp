@@ -49,6 +49,21 @@ TEST(CliFiles, FindHiddenAlsoReadsTheAddressesAFileHides) {
     EXPECT_EQ(hidden.out, "plain@example.org\nanna@example.com\noffice@example.net\n");
 }
 
+// --international: the address in another script is found whole, and both forms of a domain
+// are one row in its Unicode form; without it, only the ASCII address as written. A file's
+// international addresses come after the plain ones of the same chunk.
+TEST(CliFiles, InternationalFindsAddressesInOtherScriptsAndShowsDomainsInUnicode) {
+    TempFolder folder;
+    const std::string file = (folder.Path() / "kontakt.txt").string();
+    WriteTestFile(file,
+                  "An jürgen.weber@weber-bau.de, info@xn--bcher-kva.de und info@bücher.de.\n");
+    EXPECT_EQ(RunCli("files --format lines '" + file + "'").out, "info@xn--bcher-kva.de\n");
+    const CliRun international = RunCli("files --international --format lines '" + file + "'");
+    EXPECT_EQ(international.exitCode, 0);
+    EXPECT_EQ(international.out, "info@bücher.de\njürgen.weber@weber-bau.de\n");
+    EXPECT_NE(RunCli("files --help").out.find("  --international "), std::string::npos);
+}
+
 TEST(CliFiles, QuotesALocationWithSpaces) {
     CliRun run = RunCli("files --include-binary 'image with space.bin'");
     EXPECT_EQ(run.out,
