@@ -37,6 +37,18 @@ class EmailHarvesterTest : public ::testing::Test {
         harvester.ReportPageEmails(context.title, context.location);
     }
 
+    // The rows of one file fed in chunks of the given size, with an empty memory of addresses.
+    std::vector<std::string> FileEmails(const char* path, std::string_view text,
+                                        std::size_t chunk) {
+        found.Clear();
+        sink.rows.clear();
+        context.location = path;
+        for (std::size_t at = 0; at < text.size(); at += chunk)
+            harvester.FeedFile(text.substr(at, chunk));
+        harvester.EndFile();
+        return Emails();
+    }
+
     std::vector<std::string> Emails() const {
         std::vector<std::string> emails;
         for (const auto& row : sink.rows)
@@ -193,13 +205,7 @@ TEST_F(EmailHarvesterTest, AScriptOrJsonFileHasItsEscapesReadWhateverItsChunks) 
     for (const Row& row : rows) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
             SCOPED_TRACE(std::string(row.path) + " in chunks of " + std::to_string(chunk));
-            found.Clear();
-            sink.rows.clear();
-            context.location = row.path;
-            for (std::size_t at = 0; at < text.size(); at += chunk)
-                harvester.FeedFile(std::string_view(text).substr(at, chunk));
-            harvester.EndFile();
-            EXPECT_EQ(Emails(), row.emails);
+            EXPECT_EQ(FileEmails(row.path, text, chunk), row.emails);
         }
     }
 }
@@ -228,13 +234,7 @@ TEST_F(EmailHarvesterTest, AnHtmlFileHasTheEscapesOfItsScriptsReadWhateverItsChu
     for (const Row& row : rows) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
             SCOPED_TRACE(std::string(row.path) + " in chunks of " + std::to_string(chunk));
-            found.Clear();
-            sink.rows.clear();
-            context.location = row.path;
-            for (std::size_t at = 0; at < text.size(); at += chunk)
-                harvester.FeedFile(std::string_view(text).substr(at, chunk));
-            harvester.EndFile();
-            EXPECT_EQ(Emails(), row.emails);
+            EXPECT_EQ(FileEmails(row.path, text, chunk), row.emails);
         }
     }
 }
@@ -261,13 +261,7 @@ TEST_F(EmailHarvesterTest, InternationalAddressesAreFoundWholeAndShownWithUnicod
         std::sort(page.begin(), page.end());
         EXPECT_EQ(page, international ? on : off) << "page";
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
-            found.Clear();
-            sink.rows.clear();
-            context.location = "/d/notes.txt";
-            for (std::size_t at = 0; at < text.size(); at += chunk)
-                harvester.FeedFile(std::string_view(text).substr(at, chunk));
-            harvester.EndFile();
-            std::vector<std::string> file = Emails();
+            std::vector<std::string> file = FileEmails("/d/notes.txt", text, chunk);
             std::sort(file.begin(), file.end());
             EXPECT_EQ(file, international ? on : off) << "file in chunks of " << chunk;
         }
